@@ -11,7 +11,9 @@ public:
     static constexpr uint64_t OneHour = 36000000000ull;
     static constexpr uint64_t OneDay = 864000000000ull;
 
-    constexpr TimeStamp() = default;
+    // Written out (not defaulted): g++ rejects a default argument TimeStamp() inside the class
+    // when the member's initialiser is what makes it constexpr.
+    constexpr TimeStamp() : value(0) {}
     constexpr explicit TimeStamp(uint64_t ticks) : value(ticks) {}
 
     // Current local time cut to whole milliseconds, plus the offset.
@@ -32,7 +34,7 @@ public:
     constexpr TimeStamp operator-(const TimeStamp& o) const { return TimeStamp(value - o.value); }
 
 private:
-    uint64_t value = 0;
+    uint64_t value;
 };
 
 // Style 0: the pattern with its letters replaced; styles 1 to 4: fixed forms (4 is the log's).
