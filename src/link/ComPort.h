@@ -1,0 +1,119 @@
+#pragma once
+// The command link: framed, checksummed payloads over a ComPortBase line, a queue of text
+// commands sent one at a time with retries, a keep-alive when the line is quiet, and loss
+// detection. The session class derives from it and fills in the virtual operations.
+#include "link/ComPortBase.h"
+#include "link/LinkUpload.h"
+#include "link/WritePacer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+class ComPort : public ComPortBase {
+    Q_OBJECT
+
+public:
+    static constexpr size_t ReceiveBufferSize = 9000;
+    static constexpr uint32_t ReplyTimeoutMs = 4000;
+    static constexpr int MaxSends = 3;
+    static constexpr const char* EndMarker = "end";
+    static constexpr const char* KeepAliveMark = "ka";
+
+    ComPort(std::unique_ptr<SerialLine> line, const TString& portName, const TString& friendlyName,
+            WritePacer& pacer = WritePacer::Shared());
+    ~ComPort() override;
+
+    // Sending. A payload longer than 255 bytes cannot be framed: it is logged as an error and
+    // not sent, and the call returns false.
+    bool SendBytes(const uint8_t* data, size_t length);
+    // The text in Windows-1251 with its terminating NUL; the empty text is the keep-alive.
+    bool SendText(const TString& text);
+    // Paced write of bytes as they are (frames, or the upload's unframed data).
+    void WriteRaw(const uint8_t* bytes, size_t length);
+
+    // Queues a command exactly as it goes on the wire (leading space included), or the end
+    // marker "end", and runs the pump. False (nothing queued) when it is too long to frame.
+    bool Enqueue(const TString& command, bool awaitReply, bool echo);
+    void Pump();
+    // The 100 ms step of the session's link: status poll, keep-alive, retries, loss.
+    void Tick();
+
+    void OnBytesAvailable(size_t count) override;
+    // One received payload. Returns false when a handler ended the session or destroyed the
+    // link: the caller must then return without touching the object.
+    bool HandlePayload(const uint8_t* payload, size_t length, bool final);
+    // Takes the configuration and hardware versions from a version line and raises VersionLine;
+    // a line without "Конфигурация" changes nothing.
+    void ParseVersionLine(const TString& line);
+
+    void SetUpload(std::unique_ptr<LinkUpload> delegate) { upload = std::move(delegate); }
+    LinkUpload* Upload() const { return upload.get(); }
+
+    bool DevicePresent() const { return devicePresent; }
+    // Windows-1251 text of the command whose reply is awaited, "ka" for a keep-alive, or empty.
+    const std::string& AwaitedCommand() const { return awaitedCommand; }
+    const TString& ConfigVersion() const { return configVersion; }
+    int32_t HardwareVersion() const { return hardwareVersion; }
+    size_t QueueLength() const { return commandQueue.size(); }
+    int32_t LossCountdown() const { return lossCountdown; }
+    int32_t QuietCountdown() const { return quietCountdown; }
+    int32_t PollDivider() const { return pollDivider; }
+    int32_t RetryCount() const { return retryCount; }
+    uint32_t LastSendTick() const { return lastSendTick; }
+    size_t PendingBytes() const { return pendingBytes; }
+
+    // Virtual operations raised by the link; empty by default.
+    virtual void ShowMessage(const TString& /*text*/) {}
+    virtual void HandleReplyLine(const TString& /*line*/) {}
+    virtual void HandleOtherPayload(const uint8_t* /*payload*/, size_t /*length*/) {}
+    virtual void ShowReceivedLine(const TString& /*line*/) {}
+    virtual void FirmwareDone() {}
+    virtual void SetUploadProgress(int /*position*/) {}
+    virtual void SetUploadRange(int /*maximum*/) {}
+    virtual void UploadFinished(const TString& /*message*/) {}
+    virtual void DeviceFound(const TString& /*text*/) {}
+    virtual void DeviceLost() {}
+    virtual void Pause(uint32_t /*milliseconds*/) {}
+    virtual void NoReply() {}
+    virtual void CommandSent() {}
+    virtual void PollStatus() {}
+    virtual void BatchDone() {}
+    virtual void VersionLine(const TString& /*line*/) {}
+
+private:
+    struct QueuedCommand {
+        std::string text; // Windows-1251
+        bool awaitReply;
+        bool echo;
+    };
+
+    bool SendNarrow(const std::string& text);
+    void SendKeepAlive();
+    bool RunPump();
+    bool TakeNextCommand(uint32_t now);
+    bool ConsumeReceived(size_t total);
+    bool HandleTextLine(const uint8_t* payload, size_t length, bool final);
+    bool IsUploadPayload(uint8_t kind) const;
+    bool RawUploadState() const;
+    void LogPayloadTooLong(const uint8_t* data, size_t length);
+    // Raises a virtual operation (or a delegate call); false when the link must stop at once.
+    template <typename Raise> bool Raised(Raise&& raise);
+
+    const Clock& clock;
+    size_t pendingBytes = 0;
+    uint32_t lastSendTick = 0;
+    uint8_t receiveBuffer[ReceiveBufferSize];
+    std::deque<QueuedCommand> commandQueue;
+    int32_t lossCountdown = 12;
+    int32_t quietCountdown = 10;
+    int32_t pollDivider = 10;
+    int32_t retryCount = 0;
+    std::unique_ptr<LinkUpload> upload;
+    bool devicePresent = false;
+    std::string awaitedCommand;
+    TString configVersion;
+    int32_t hardwareVersion = -1;
+};

@@ -1,0 +1,116 @@
+#include "link/PortDiscovery.h"
+
+#include "link/QtSerialLine.h"
+#include "link/QtText.h"
+
+#include <QSerialPortInfo>
+
+#include <utility>
+
+SystemPortEnumerator::SystemPortEnumerator(std::vector<TString> virtualPorts)
+    : virtualPorts(std::move(virtualPorts)) {}
+
+std::vector<PortCandidate> SystemPortEnumerator::List() {
+    std::vector<PortCandidate> candidates;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString friendly = info.description() + " (" + info.portName() + ")";
+        candidates.push_back({ToTString(info.systemLocation()), ToTString(friendly)});
+    }
+    for (const TString& path : virtualPorts)
+        candidates.push_back({path, TString(u"Virtual port (") + path + ")"});
+    return candidates;
+}
+
+std::vector<TString> SystemPortEnumerator::VirtualPortsFromArguments(const QStringList& arguments) {
+    std::vector<TString> paths;
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--port"))
+            paths.push_back(ToTString(arguments[++i]));
+    }
+    return paths;
+}
+
+PortOpener QtPortOpener() {
+    return [](const TString& path, uint32_t& errorCode) {
+        return QtSerialLine::Open(ToQString(path), errorCode);
+    };
+}
+
+PortDiscovery::PortDiscovery(PortEnumerator& enumerator, PortOpener opener, PortFactory factory)
+    : enumerator(enumerator), opener(std::move(opener)), factory(std::move(factory)) {}
+
+bool PortDiscovery::IsExcluded(const TString& friendlyName) {
+    return friendlyName.Find(TString(u"LPT")) >= 0 ||
+           friendlyName.ToLower().Find(TString(u"bluetooth")) >= 0;
+}
+
+void PortDiscovery::Pass() {
+    SimpleLog passLog;
+    for (auto& entry : table)
+        entry.second->SetEchoFlag(false);
+    for (const PortCandidate& candidate : enumerator.List()) {
+        passLog.Write(candidate.friendlyName);
+        if (!IsExcluded(candidate.friendlyName))
+            OpenCandidate(candidate, passLog);
+    }
+    std::erase_if(table, [](const auto& entry) { return !entry.second->EchoFlag(); });
+}
+
+void PortDiscovery::OpenCandidate(const PortCandidate& candidate, SimpleLog& passLog) {
+    // Without parentheses there is no port name to key the table with.
+    if (candidate.friendlyName.Find(TString(u"(")) < 0)
+        return;
+    const TString name = candidate.friendlyName.Between(u'(', u')');
+    if (name.IsEmpty())
+        return;
+    if (const auto found = table.find(name); found != table.end()) {
+        found->second->SetEchoFlag(true);
+        return;
+    }
+    uint32_t errorCode = 0;
+    std::unique_ptr<SerialLine> line = opener(candidate.path, errorCode);
+    if (!line) {
+        // Busy or gone: tried again on the next pass.
+        passLog.WriteError(TString(u"Open ") + name, errorCode);
+        return;
+    }
+    if (std::unique_ptr<ComPort> port = factory(std::move(line), name, candidate.friendlyName))
+        table.emplace(name, std::move(port));
+}
+
+void PortDiscovery::Probe() {
+    for (auto& entry : table)
+        entry.second->SendText(TString());
+}
+
+void PortDiscovery::PollAll() {
+    std::vector<TString> names;
+    for (const auto& entry : table)
+        names.push_back(entry.first);
+    for (const TString& name : names) {
+        if (ComPort* port = Find(name))
+            port->PollInput();
+    }
+}
+
+std::unique_ptr<ComPort> PortDiscovery::Take(const ComPortBase* port) {
+    for (auto entry = table.begin(); entry != table.end(); ++entry) {
+        if (entry->second.get() == port) {
+            std::unique_ptr<ComPort> taken = std::move(entry->second);
+            table.erase(entry);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+void PortDiscovery::DestroyAll() {
+    // Emptied first, so a port's destruction never sees a half-cleared table.
+    auto ports = std::exchange(table, {});
+    ports.clear();
+}
+
+ComPort* PortDiscovery::Find(const TString& portName) const {
+    const auto found = table.find(portName);
+    return found == table.end() ? nullptr : found->second.get();
+}

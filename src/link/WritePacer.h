@@ -1,0 +1,59 @@
+#pragma once
+// Write pacing shared by every port of the process: a write goes out only once the previous
+// write's transmission time (ten bits per byte at its baud rate, plus 10 ms) has passed. Writes
+// that must wait are queued and released by a timer at their moment, so the event loop never
+// sleeps; a baud change waits in the same queue, so it reaches the line right before its frame.
+#include "link/Clock.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class ComPortBase;
+
+class WritePacer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WritePacer(const Clock& clock);
+
+    // The program's pacer on the steady clock.
+    static WritePacer& Shared();
+    const Clock& TimeSource() const { return clock; }
+
+    void Write(ComPortBase& port, const uint8_t* bytes, size_t count);
+    void ChangeBaud(ComPortBase& port, int rate);
+    // Drops what a port that is going away still has queued.
+    void Forget(const ComPortBase& port);
+
+    // Releases everything whose moment has come; the timer calls it, tests call it after moving
+    // a manual clock.
+    void ReleaseDue();
+    bool HasQueued() const { return !queue.empty(); }
+    // Milliseconds until the next queued write may go out (0 when it may go now or none waits).
+    uint32_t MillisecondsToNextWrite() const;
+
+    // Duration of a write on the wire: length × 10000 / baud + 10 ms, 1 ms at baud 0.
+    static uint32_t WriteDuration(size_t count, int baud);
+
+private:
+    struct Entry {
+        ComPortBase* port;
+        int baudChange; // non-zero: change the rate, nothing to write
+        std::vector<uint8_t> bytes;
+    };
+
+    bool Due() const;
+    void WriteNow(ComPortBase& port, const uint8_t* bytes, size_t count);
+    void ArmTimer();
+
+    const Clock& clock;
+    std::deque<Entry> queue;
+    uint32_t lastWriteTick = 0;
+    uint32_t lastWriteDuration = 15;
+    QTimer timer;
+};
