@@ -1,23 +1,164 @@
 #include "sim/model/DeviceModel.h"
 
+#include "link/LinkFrame.h"
+#include "sim/model/DeviceFirmware.h"
+#include "sim/model/LineFaults.h"
+
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
-DeviceModel::DeviceModel(DeviceOptions options) : options(std::move(options)) {}
+namespace {
 
-void DeviceModel::Receive(const uint8_t*, size_t, int) {}
+constexpr uint8_t PresencePayload = 0x01;
+constexpr uint8_t TextPayload = 0x20;
+constexpr uint8_t MoreToCome = 0;
+constexpr uint8_t FinalFrame = 1;
+constexpr std::string_view PresenceText = "Korvan";
+// Payload kind byte and terminating NUL around the line text.
+constexpr size_t MaxLineBytes = LinkFrame::MaxPayload - 2;
 
-std::vector<uint8_t> DeviceModel::TakeOutput() { return std::exchange(output, {}); }
+std::vector<uint8_t> TextLinePayload(const TString& line) {
+    std::string narrow = line.ToNarrow(1251);
+    narrow.resize(std::min(narrow.size(), MaxLineBytes));
+    std::vector<uint8_t> payload{TextPayload};
+    payload.insert(payload.end(), narrow.begin(), narrow.end());
+    payload.push_back(0);
+    return payload;
+}
 
-void DeviceModel::Advance(uint32_t) {}
+TString CommandText(const uint8_t* payload, size_t length) {
+    const size_t textLength = std::find(payload, payload + length, 0) - payload;
+    return TString(FromCp1251(reinterpret_cast<const char*>(payload), textLength));
+}
 
-bool DeviceModel::Unplugged() const { return unplugged; }
+} // namespace
 
-const std::vector<TString>& DeviceModel::ReceivedCommands() const { return receivedCommands; }
+DeviceModel::DeviceModel(DeviceOptions options)
+    : options(std::move(options)), firmware(std::make_unique<DeviceFirmware>(this->options)),
+      faults(std::make_unique<LineFaults>(this->options.dropEveryNthReply,
+                                          this->options.corruptEveryNthFrame,
+                                          this->options.noiseBetweenFrames)) {}
 
-void DeviceModel::SetParameter(int, const TString&) {}
+DeviceModel::~DeviceModel() = default;
 
-TString DeviceModel::Parameter(int) const { return TString(); }
+// Bytes written at another rate than the device's arrive as garbage, and a frame they cut
+// into is lost with them.
+void DeviceModel::Receive(const uint8_t* bytes, size_t count, int lineBaud) {
+    if (unplugged)
+        return;
+    if (options.answerBaud != 0 && lineBaud != options.answerBaud) {
+        receiveBuffer.clear();
+        return;
+    }
+    receiveBuffer.insert(receiveBuffer.end(), bytes, bytes + count);
+    const LinkFrame::ScanResult scan = LinkFrame::Scan(
+        receiveBuffer.data(), receiveBuffer.size(),
+        [this](const LinkFrame::Frame& frame) {
+            HandleFrame(frame.payload, frame.length);
+            return true;
+        },
+        [] {});
+    receiveBuffer.erase(receiveBuffer.begin(),
+                        receiveBuffer.begin() + static_cast<std::ptrdiff_t>(scan.keepFrom));
+}
 
-void DeviceModel::EmitUnsolicitedLine(const TString&) {}
+void DeviceModel::HandleFrame(const uint8_t* payload, size_t length) {
+    if (length == 0)
+        return;
+    const TString command = CommandText(payload, length);
+    receivedCommands.push_back(command);
+    const bool answering =
+        options.stopAfterCommands <= 0 ||
+        receivedCommands.size() <= static_cast<size_t>(options.stopAfterCommands);
+    if (!answering)
+        return;
+    if (command.IsEmpty()) {
+        std::vector<uint8_t> presence{PresencePayload};
+        presence.insert(presence.end(), PresenceText.begin(), PresenceText.end());
+        presence.push_back(0);
+        SendFrame(presence, FinalFrame);
+        return;
+    }
+    SendLines(firmware->Execute(command), true);
+}
 
-const DeviceOptions& DeviceModel::Options() const { return options; }
+void DeviceModel::SendLines(const std::vector<TString>& lines, bool lastIsFinal) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool final = lastIsFinal && i + 1 == lines.size();
+        SendFrame(TextLinePayload(lines[i]), final ? FinalFrame : MoreToCome);
+    }
+}
+
+// The device never sets the flags byte: the programmer drops frames whose flags are 1.
+void DeviceModel::SendFrame(const std::vector<uint8_t>& payload, uint8_t kind) {
+    const std::vector<uint8_t> wire =
+        faults->Apply(LinkFrame::Build(payload.data(), payload.size(), kind, 0));
+    output.insert(output.end(), wire.begin(), wire.end());
+}
+
+std::vector<uint8_t> DeviceModel::TakeOutput() {
+    return std::exchange(output, {});
+}
+
+void DeviceModel::Advance(uint32_t ms) {
+    if (unplugged)
+        return;
+    elapsedMs += ms;
+    if (options.unplugAfterMs > 0 && elapsedMs >= static_cast<uint64_t>(options.unplugAfterMs)) {
+        unplugged = true;
+        output.clear();
+        return;
+    }
+    firmware->Advance(ms);
+    EmitDueRadioLines(ms);
+}
+
+void DeviceModel::EmitDueRadioLines(uint32_t ms) {
+    if (options.radioEveryMs <= 0 || options.radioLines.empty())
+        return;
+    const uint32_t period = static_cast<uint32_t>(options.radioEveryMs);
+    for (radioElapsedMs += ms; radioElapsedMs >= period; radioElapsedMs -= period) {
+        EmitUnsolicitedLine(TString(options.radioLines[nextRadioLine]));
+        nextRadioLine = (nextRadioLine + 1) % options.radioLines.size();
+    }
+}
+
+bool DeviceModel::Unplugged() const {
+    return unplugged;
+}
+
+const std::vector<TString>& DeviceModel::ReceivedCommands() const {
+    return receivedCommands;
+}
+
+void DeviceModel::SetParameter(int number, const TString& value) {
+    firmware->Parameters().Set(number, value);
+}
+
+TString DeviceModel::Parameter(int number) const {
+    return firmware->Parameters().Get(number);
+}
+
+// A radio report is no reply: it goes out in a frame that is not final, so it cannot complete
+// a command the programmer is still waiting for.
+void DeviceModel::EmitUnsolicitedLine(const TString& line) {
+    if (!unplugged)
+        SendLines({line}, false);
+}
+
+const DeviceOptions& DeviceModel::Options() const {
+    return options;
+}
+
+bool DeviceModel::LoadParameters(const TString& path) {
+    return firmware->Parameters().Load(path);
+}
+
+bool DeviceModel::SaveParameters(const TString& path) const {
+    return firmware->Parameters().Save(path);
+}
+
+uint32_t DeviceModel::ParameterRevision() const {
+    return firmware->Parameters().Revision();
+}

@@ -5,24 +5,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class DeviceFirmware;
+class LineFaults;
+
 struct DeviceOptions {
-    int hardwareVersion = 401;            // "HV401" in the version line
+    int hardwareVersion = 401; // "HV401" in the version line
     std::u16string configVersion = u"1.58";
     std::u16string serialNumber = u"860000000000001";
-    int answerBaud = 0;                   // 0: answer at any rate; 9600/115200: only frames written at that rate
-    int stopAfterCommands = 0;            // fault: stop answering after N commands (0: never)
-    int dropEveryNthReply = 0;            // fault: drop every Nth reply frame (0: never)
-    int corruptEveryNthFrame = 0;         // fault: flip a checksum byte in every Nth frame sent
-    bool noiseBetweenFrames = false;      // fault: junk bytes before every frame sent
-    int unplugAfterMs = 0;                // fault: the line goes away after this much model time
+    int answerBaud = 0; // 0: answer at any rate; 9600/115200: only frames written at that rate
+    int stopAfterCommands = 0;       // fault: stop answering after N commands (0: never)
+    int dropEveryNthReply = 0;       // fault: drop every Nth reply frame (0: never)
+    int corruptEveryNthFrame = 0;    // fault: flip a checksum byte in every Nth frame sent
+    bool noiseBetweenFrames = false; // fault: junk bytes before every frame sent
+    int unplugAfterMs = 0;           // fault: the line goes away after this much model time
+
+    int exitDelayTenths = 300;    // guard exit delay after " #S0=1", register 0 counts it down
+    int supplyTenthsOfVolt = 127; // register 6
+    int gsmSignal = 17;           // " gsm?": level 0..31, operator, registration state digit
+    std::u16string gsmOperator = u"XYZ";
+    int gsmState = 1;
+    std::vector<std::u16string> radioLines{}; // "#R" lines of the radio peripherals, sent in turn
+    int radioEveryMs = 0; // one radio line per this much model time (0: only on demand)
 };
 
 class DeviceModel {
 public:
     explicit DeviceModel(DeviceOptions options = {});
+    ~DeviceModel();
+    DeviceModel(const DeviceModel&) = delete;
+    DeviceModel& operator=(const DeviceModel&) = delete;
+
     // Bytes the programmer wrote, with the line's baud rate at the moment they were written.
     void Receive(const uint8_t* bytes, size_t count, int lineBaud);
     // Everything the device has sent since the last call (framed, ready for the wire).
@@ -30,7 +46,8 @@ public:
     // Model time passes: exit-delay countdown of the guard, unplug timer.
     void Advance(uint32_t ms);
     bool Unplugged() const;
-    // Texts of the commands received so far, decoded from Windows-1251 (" ver", " #P5?", "" for a keep-alive).
+    // Texts of the commands received so far, decoded from Windows-1251 (" ver", " #P5?", "" for a
+    // keep-alive).
     const std::vector<TString>& ReceivedCommands() const;
     void SetParameter(int number, const TString& value);
     TString Parameter(int number) const;
@@ -38,11 +55,25 @@ public:
     void EmitUnsolicitedLine(const TString& line);
     const DeviceOptions& Options() const;
 
+    // The parameter file (see ParameterStore); the revision changes with every stored value.
+    bool LoadParameters(const TString& path);
+    bool SaveParameters(const TString& path) const;
+    uint32_t ParameterRevision() const;
+
 private:
+    void HandleFrame(const uint8_t* payload, size_t length);
+    void SendLines(const std::vector<TString>& lines, bool lastIsFinal);
+    void SendFrame(const std::vector<uint8_t>& payload, uint8_t kind);
+    void EmitDueRadioLines(uint32_t ms);
+
     DeviceOptions options;
+    std::unique_ptr<DeviceFirmware> firmware;
+    std::unique_ptr<LineFaults> faults;
     std::vector<TString> receivedCommands;
+    std::vector<uint8_t> receiveBuffer;
     std::vector<uint8_t> output;
-    std::vector<uint8_t> pending;
-    std::vector<TString> parameters;
+    uint64_t elapsedMs = 0;
+    uint32_t radioElapsedMs = 0;
+    size_t nextRadioLine = 0;
     bool unplugged = false;
 };

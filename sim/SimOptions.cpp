@@ -1,0 +1,90 @@
+#include "SimOptions.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+struct NumberOption {
+    const char* name;
+    const char* help;
+    int* target;
+    int scale;
+};
+
+bool ReadNumber(const QCommandLineParser& parser, const NumberOption& option, QString& error) {
+    if (!parser.isSet(option.name))
+        return true;
+    bool ok = false;
+    const int value = parser.value(option.name).toInt(&ok);
+    if (!ok || value < 0 || value > INT32_MAX / option.scale) {
+        error = QStringLiteral("--%1 needs a non-negative number, not \"%2\"")
+                    .arg(QLatin1String(option.name), parser.value(option.name));
+        return false;
+    }
+    *option.target = value * option.scale;
+    return true;
+}
+
+} // namespace
+
+bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QString& error) {
+    DeviceOptions& device = settings.device;
+    const NumberOption numbers[] = {
+        {"hw", "Hardware version in the version line (default 401).", &device.hardwareVersion, 1},
+        {"stop-after", "Stop answering after this many commands.", &device.stopAfterCommands, 1},
+        {"drop-every", "Drop every Nth frame the device sends.", &device.dropEveryNthReply, 1},
+        {"corrupt-every", "Damage the checksum of every Nth frame sent.",
+         &device.corruptEveryNthFrame, 1},
+        {"unplug-after", "Close the line and exit after this many seconds.", &device.unplugAfterMs,
+         1000},
+        {"radio-every", "Send the next --radio-line every this many milliseconds.",
+         &device.radioEveryMs, 1},
+    };
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated Korvan device on a pseudo-terminal. Prints \"port: <path>\" "
+                       "first; pass that path to the programmer's --port."));
+    parser.addHelpOption();
+    for (const NumberOption& option : numbers)
+        parser.addOption(
+            {QLatin1String(option.name), QLatin1String(option.help), QStringLiteral("n")});
+    parser.addOptions({
+        {"config-version", "Configuration version in the version line (default 1.58).", "version"},
+        {"serial", "Serial number, status register 54.", "text"},
+        {"baud", "Answer only frames written at this rate: 9600 or 115200 (default: any).", "rate"},
+        {"params", "Parameter file: loaded at start, saved after every write and at exit.", "file"},
+        {"noise", "Send junk bytes before every frame."},
+        {"radio-line", "A \"#R\" line of a radio peripheral (repeatable).", "text"},
+    });
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet("help"))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]);
+        return false;
+    }
+    for (const NumberOption& option : numbers)
+        if (!ReadNumber(parser, option, error))
+            return false;
+
+    if (parser.isSet("baud")) {
+        device.answerBaud = parser.value("baud").toInt();
+        if (device.answerBaud != 9600 && device.answerBaud != 115200) {
+            error = QStringLiteral("--baud must be 9600 or 115200");
+            return false;
+        }
+    }
+    if (parser.isSet("config-version"))
+        device.configVersion = parser.value("config-version").toStdU16String();
+    if (parser.isSet("serial"))
+        device.serialNumber = parser.value("serial").toStdU16String();
+    device.noiseBetweenFrames = parser.isSet("noise");
+    for (const QString& line : parser.values("radio-line"))
+        device.radioLines.push_back(line.toStdU16String());
+    settings.parameterFile = parser.value("params");
+    return true;
+}

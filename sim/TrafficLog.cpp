@@ -1,0 +1,70 @@
+#include "TrafficLog.h"
+
+#include "link/LinkFrame.h"
+#include "link/QtText.h"
+
+#include <QString>
+#include <cstdio>
+
+namespace TrafficLog {
+
+namespace {
+
+// The console takes the locale's encoding, not the device's Windows-1251.
+void Write(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+QString PayloadText(const LinkFrame::Frame& frame) {
+    size_t length = 1;
+    while (length < frame.length && frame.payload[length] != 0)
+        ++length;
+    const char* text = reinterpret_cast<const char*>(frame.payload + 1);
+    return ToQString(TString(FromCp1251(text, length - 1)));
+}
+
+QString Describe(const LinkFrame::Frame& frame) {
+    const QString kind = frame.kind == 1 ? QStringLiteral("final") : QStringLiteral("more");
+    if (frame.length > 0 && frame.payload[0] == 0x01)
+        return QStringLiteral("presence \"%1\"").arg(PayloadText(frame));
+    if (frame.length > 0 && frame.payload[0] == 0x20)
+        return QStringLiteral("\"%1\" (%2)").arg(PayloadText(frame), kind);
+    return QStringLiteral("payload of %1 bytes (%2)").arg(frame.length).arg(kind);
+}
+
+} // namespace
+
+void Note(const char* text) {
+    Write(QString::fromUtf8(text));
+}
+
+void Received(const TString& command) {
+    Write(command.IsEmpty() ? QStringLiteral("<-- keep-alive")
+                            : QStringLiteral("<-- \"%1\"").arg(ToQString(command)));
+}
+
+void Sent(const std::vector<uint8_t>& wire) {
+    LinkFrame::Scan(
+        wire.data(), wire.size(),
+        [](const LinkFrame::Frame& frame) {
+            Write(QStringLiteral("--> ") + Describe(frame));
+            return true;
+        },
+        [] { Write(QStringLiteral("--> frame with a damaged checksum")); });
+}
+
+void Ignored(size_t byteCount, int lineBaud) {
+    Write(QStringLiteral("<-- %1 bytes at %2 baud ignored (wrong rate)")
+              .arg(byteCount)
+              .arg(lineBaud));
+}
+
+void Settings(const LineSettings& settings) {
+    Write(QStringLiteral("line: %1 baud, %2 data bits, %3 stop bits")
+              .arg(settings.baud)
+              .arg(settings.dataBits)
+              .arg(settings.stopBits));
+}
+
+} // namespace TrafficLog

@@ -1,0 +1,174 @@
+// The korvan-sim program itself, talked to through its pseudo-terminal with plain termios calls
+// as a serial port user would.
+#include "common/TempFolder.h"
+#include "sim/SimFrames.h"
+
+#include <QProcess>
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class SimProgramTest : public testing::Test {
+protected:
+    ~SimProgramTest() override {
+        CloseSlave();
+        if (simulator.state() != QProcess::NotRunning) {
+            simulator.kill();
+            simulator.waitForFinished(5000);
+        }
+    }
+
+    // Starts the simulator and returns the pseudo-terminal path it printed first.
+    std::string Start(const QStringList& arguments) {
+        simulator.setProgram(QStringLiteral(KORVAN_BINARY_DIR "/korvan-sim"));
+        simulator.setArguments(arguments);
+        simulator.setProcessChannelMode(QProcess::SeparateChannels);
+        simulator.start();
+        if (!simulator.waitForStarted(5000))
+            return {};
+        while (!simulator.canReadLine() && simulator.waitForReadyRead(5000)) {
+        }
+        const QString line = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+        if (!line.startsWith(QStringLiteral("port: ")))
+            return {};
+        return line.mid(6).toStdString();
+    }
+
+    bool OpenSlave(const std::string& path, speed_t speed) {
+        slave = open(path.c_str(), O_RDWR | O_NOCTTY);
+        return slave >= 0 && SetSpeed(speed);
+    }
+
+    // The programmer's line mode: raw, 8 data bits, two stop bits.
+    bool SetSpeed(speed_t speed) {
+        termios settings{};
+        if (tcgetattr(slave, &settings) != 0)
+            return false;
+        cfmakeraw(&settings);
+        settings.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
+        cfsetspeed(&settings, speed);
+        return tcsetattr(slave, TCSANOW, &settings) == 0;
+    }
+
+    void CloseSlave() {
+        if (slave >= 0)
+            close(slave);
+        slave = -1;
+    }
+
+    // Sends one command and collects frames until a final one arrives or the time is up.
+    DecodedOutput Exchange(const TString& command, std::chrono::milliseconds patience = 3000ms) {
+        const std::vector<uint8_t> frame = CommandFrame(command);
+        EXPECT_EQ(write(slave, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+        std::vector<uint8_t> received;
+        const auto deadline = Clock::now() + patience;
+        DecodedOutput output;
+        while (Clock::now() < deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd input{slave, POLLIN, 0};
+            if (poll(&input, 1, static_cast<int>(left.count()) + 1) <= 0)
+                continue;
+            uint8_t buffer[512];
+            const ssize_t count = read(slave, buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            received.insert(received.end(), buffer, buffer + count);
+            output = Decode(received);
+            if (!output.frames.empty() && output.frames.back().kind == 1)
+                break;
+        }
+        return output;
+    }
+
+    void StopAndExpectCleanExit() {
+        simulator.terminate();
+        ASSERT_TRUE(simulator.waitForFinished(5000));
+        EXPECT_EQ(simulator.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(simulator.exitCode(), 0);
+    }
+
+    QProcess simulator;
+    int slave = -1;
+};
+
+TEST_F(SimProgramTest, AnswersVersionThroughThePseudoTerminal) {
+    const std::string port = Start({QStringLiteral("--hw"), QStringLiteral("414"),
+                                    QStringLiteral("--config-version"), QStringLiteral("1.45")});
+    ASSERT_FALSE(port.empty());
+    ASSERT_TRUE(OpenSlave(port, B9600));
+
+    const DecodedOutput presence = Exchange(TString());
+    ASSERT_EQ(presence.frames.size(), 1u);
+    EXPECT_EQ(presence.frames[0].payload[0], 0x01);
+
+    const DecodedOutput version = Exchange(u" ver");
+    ASSERT_EQ(version.frames.size(), 1u);
+    EXPECT_EQ(version.frames[0].Text(), TString(u"ver: Korvan GSM Конфигурация 1.45 HV414"));
+    EXPECT_EQ(version.frames[0].kind, 1);
+    EXPECT_EQ(version.frames[0].flags, 0);
+
+    // The programmer closes and reopens its port: the line must still be there.
+    CloseSlave();
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    EXPECT_EQ(Exchange(u" #S6?").Lines(), std::vector<TString>{TString(u"#S6:127")});
+
+    StopAndExpectCleanExit();
+    const QString log = QString::fromLocal8Bit(simulator.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("<-- \" ver\""))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("9600 baud, 8 data bits, 2 stop bits")));
+}
+
+TEST_F(SimProgramTest, IgnoresFramesAtTheWrongRateWhenTheRateIsFixed) {
+    const std::string port = Start({QStringLiteral("--baud"), QStringLiteral("115200")});
+    ASSERT_FALSE(port.empty());
+    ASSERT_TRUE(OpenSlave(port, B9600));
+    EXPECT_TRUE(Exchange(u" ver", 500ms).frames.empty());
+
+    ASSERT_TRUE(SetSpeed(B115200));
+    EXPECT_EQ(Exchange(u" ver").frames.size(), 1u);
+    StopAndExpectCleanExit();
+}
+
+TEST_F(SimProgramTest, ParameterFileOutlivesTheSimulator) {
+    TempFolder folder;
+    const QString file = QString::fromStdString((folder / "device.par").string());
+    std::string port = Start({QStringLiteral("--params"), file});
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    EXPECT_EQ(Exchange(u" #P40=(Склад 2)").Lines(), std::vector<TString>{TString(u"#P40:Склад 2")});
+    // Killed without a chance to save at exit: the write must already be in the file.
+    simulator.kill();
+    ASSERT_TRUE(simulator.waitForFinished(5000));
+    CloseSlave();
+
+    port = Start({QStringLiteral("--params"), file});
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    EXPECT_EQ(Exchange(u" #P40?").Lines(), std::vector<TString>{TString(u"#P40:Склад 2")});
+    StopAndExpectCleanExit();
+}
+
+TEST_F(SimProgramTest, UnplugAfterClosesTheLineAndExits) {
+    const std::string port = Start({QStringLiteral("--unplug-after"), QStringLiteral("1")});
+    ASSERT_FALSE(port.empty());
+    ASSERT_TRUE(simulator.waitForFinished(5000));
+    EXPECT_EQ(simulator.exitCode(), 0);
+    EXPECT_LT(open(port.c_str(), O_RDWR | O_NOCTTY), 0) << "the pseudo-terminal is gone";
+}
+
+TEST_F(SimProgramTest, RejectsABadRate) {
+    simulator.start(QStringLiteral(KORVAN_BINARY_DIR "/korvan-sim"),
+                    {QStringLiteral("--baud"), QStringLiteral("38400")});
+    ASSERT_TRUE(simulator.waitForFinished(5000));
+    EXPECT_EQ(simulator.exitCode(), 2);
+    EXPECT_TRUE(simulator.readAllStandardOutput().isEmpty());
+}
+
+} // namespace
