@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    static constexpr int PollMs = 5;
+    static constexpr int PollMs = 10;
 
     void ReceiveAvailable() {
         uint8_t buffer[4096];
