@@ -66,6 +66,9 @@ template <> struct std::hash<TString> {
 
 // Windows-1251 conversions (the Windows code page exactly; unmappable characters become "?").
 std::u16string FromCp1251(const char* bytes, size_t count);
+inline std::u16string FromCp1251(const std::string& bytes) {
+    return FromCp1251(bytes.data(), bytes.size());
+}
 std::string ToCp1251(const std::u16string& text);
 
 int CompareVersions(const TString& a, const TString& b);
