@@ -15,11 +15,12 @@ public:
     explicit TString(uint32_t value);
     TString(uint32_t value, int radix, int width);
     explicit TString(double value);
-    TString(const char* narrow);             // Windows-1251, NUL-terminated
-    TString(const char* narrow, int count);  // Windows-1251, count bytes (-1: NUL-terminated)
+    TString(const char* narrow);            // Windows-1251, NUL-terminated
+    TString(const char* narrow, int count); // Windows-1251, count bytes (-1: NUL-terminated)
     TString(const char16_t* wide);
     explicit TString(char16_t unit);
     TString(const std::u16string& wide);
+    // Only code page 1251 exists in this program; another one throws std::invalid_argument.
     TString(const std::string& narrow, int codePage);
 
     // "%8x": lower-case hexadecimal right-aligned in 8 characters.
@@ -36,6 +37,7 @@ public:
     TString SubString(int start, int count) const;
     TString Between(char16_t open, char16_t close) const;
     int ToInt(bool hexadecimal = false) const;
+    // Windows-1251, ending at the first NUL (a C string); ToCp1251 converts every unit.
     std::string ToNarrow(int codePage = 1251) const;
     bool StartsWith(const TString& prefix) const;
     TString ToLower() const;
@@ -86,5 +88,6 @@ TString ReadTextFile(const TString& path);
 
 bool IsCharOfClass(uint8_t byte, bool letters, bool digits, bool point, bool underscoreDash,
                    bool blank);
-// Bracketed registry form "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" to the 16-byte binary GUID.
+// Bracketed registry form "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" to the 16-byte binary GUID;
+// empty for a text too short to hold that form.
 std::vector<uint8_t> ParseGuid(const TString& text);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -78,6 +79,27 @@ TEST_F(LogFile, DataErrorsAndPercentSigns) {
                             "\xCF\xEE\xF0\xF2:\tError: Open - 5",
                             "\xCF\xEE\xF0\xF2:\tError: Read - 2",
                             "\xCF\xEE\xF0\xF2:\t100% %s %n %d", "Closing logs"));
+}
+
+TEST_F(LogFile, EntriesFromSeveralThreadsStayWhole) {
+    constexpr int threadCount = 4;
+    constexpr int entriesEach = 200;
+    SimpleLog general; // keeps the file open while the threads' logs come and go
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back([t] {
+            SimpleLog log;
+            log.SetTag(TString("T") + int32_t(t));
+            for (int i = 0; i < entriesEach; ++i)
+                log.Write(TString("entry ") + int32_t(i));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::vector<std::string> messages = Messages(Contents());
+    ASSERT_EQ(messages.size(), size_t(threadCount * entriesEach));
+    static const std::regex entry(R"(T[0-3]:\tentry \d+)");
+    for (const std::string& message : messages)
+        EXPECT_TRUE(std::regex_match(message, entry)) << message;
 }
 
 TEST_F(LogFile, EntriesAreOnDiskAtOnce) {
