@@ -1,0 +1,10 @@
+#pragma once
+// Where the settings pages send their modal error messages; the main window shows them as
+// message boxes it owns, tests record them.
+#include <QString>
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void ShowError(const QString& text, const QString& caption) = 0;
+};

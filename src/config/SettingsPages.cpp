@@ -1,0 +1,94 @@
+#include "config/SettingsPages.h"
+
+#include "config/InterfaceDescription.h"
+#include "config/PageBuilder.h"
+#include "link/QtText.h"
+#include "support/SimpleLog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+
+namespace {
+
+// Keeps the page control hidden while its pages change, so they are not painted one by one,
+// and shows it again however the change ends.
+class HiddenWhileBuilding {
+public:
+    explicit HiddenWhileBuilding(QWidget* pages) : pages(pages) { pages->hide(); }
+    ~HiddenWhileBuilding() { pages->show(); }
+    HiddenWhileBuilding(const HiddenWhileBuilding&) = delete;
+    HiddenWhileBuilding& operator=(const HiddenWhileBuilding&) = delete;
+
+private:
+    QWidget* pages;
+};
+
+} // namespace
+
+SettingsPages::SettingsPages(QTabWidget* pages, QWidget* window, SimpleLog& log,
+                             MessageSink& messages, SettingsPagesHooks hooks)
+    : pages(pages), log(log), hooks(std::move(hooks)), scrolling(pages),
+      completion(window, model, vocabulary, this->hooks.configVersion),
+      fields(model, messages,
+             FieldCheckHooks{[this](QLineEdit* edit) { completion.EditLeft(edit); },
+                             this->hooks.radioNameUpdate}),
+      events(*this) {}
+
+SettingsPages::~SettingsPages() = default;
+
+void SettingsPages::LoadInterface(int deviceTypeIndex, bool sender) {
+    if (builtTypeIndex != 0) {
+        if (sender && hooks.saveLastSettings)
+            hooks.saveLastSettings();
+        completion.CloseCompletion();
+        TearDownPages(pages, model, scrolling);
+    }
+    // Until a build succeeds there is nothing that may be saved over "last.set".
+    builtTypeIndex = 0;
+    if (deviceTypeIndex == 0 || !BuildPages(deviceTypeIndex))
+        return;
+    if (sender && hooks.loadLastSettings)
+        hooks.loadLastSettings();
+    builtTypeIndex = deviceTypeIndex;
+}
+
+bool SettingsPages::BuildPages(int deviceTypeIndex) {
+    const TString hardwareCode = HardwareCodeOf(deviceTypeIndex);
+    if (hardwareCode.IsEmpty()) {
+        log.Write(TString(u"Settings pages not built: unknown device type ") +
+                  TString(static_cast<int32_t>(deviceTypeIndex)));
+        return false;
+    }
+    const std::optional<QJsonObject> description =
+        LoadInterfaceDescription(QString::fromUtf16(interfaceFile), log);
+    if (!description)
+        return false;
+    const QJsonValue structure = (*description)[u"Structure"];
+    if (!structure.isArray()) {
+        log.Write(u"Interface description has no \"Structure\" list");
+        return false;
+    }
+    {
+        HiddenWhileBuilding hidden(pages);
+        PageBuilder builder(PageBuildContext{pages, model, scrolling, events, log},
+                            (*description)[u"Templates"].toObject(), hardwareCode, Version());
+        builder.Build(pages, structure.toArray(), 0, nullptr);
+    }
+    for (const QString& problem : vocabulary.Load((*description)[u"Voices"]))
+        log.Write(u"Interface description: " + ToTString(problem));
+    return true;
+}
+
+TString SettingsPages::Version() const {
+    const TString version = hooks.configVersion ? hooks.configVersion() : TString();
+    return version.IsEmpty() ? TString(versionWithoutDevice) : version;
+}
+
+void SettingsPages::ComboBoxSelect(QComboBox* list) {
+    model.MarkModified(list);
+}
+
+void SettingsPages::CheckBoxMouseDown(QCheckBox* box) {
+    model.MarkModified(box);
+}

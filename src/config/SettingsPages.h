@@ -1,0 +1,78 @@
+#pragma once
+// The generated settings pages of the main window as one object: the device type change that
+// tears them down and builds them again from the interface description, the parameter model
+// behind them, the field checks, the voice completion and the page scrolling.
+#include "config/FieldChecks.h"
+#include "config/PageEvents.h"
+#include "config/PageScrolling.h"
+#include "config/ParameterModel.h"
+#include "config/VoiceCompletion.h"
+#include "config/VoiceVocabulary.h"
+#include "support/TString.h"
+
+#include <QPoint>
+
+#include <functional>
+
+class MessageSink;
+class QTabWidget;
+class QWidget;
+class SimpleLog;
+
+struct SettingsPagesHooks {
+    // Saving and loading "last.set"; either may be empty.
+    std::function<void()> saveLastSettings;
+    std::function<void()> loadLastSettings;
+    // The connected device's configuration version; empty text when no device is connected.
+    std::function<TString()> configVersion;
+    // Runs after a generated edit is left, for the radio device names kept in parameters.
+    std::function<void(int32_t number, const TString& text)> radioNameUpdate;
+};
+
+class SettingsPages : private PageEvents {
+public:
+    // pages already holds the two fixed pages; window owns the completion list and the messages.
+    SettingsPages(QTabWidget* pages, QWidget* window, SimpleLog& log, MessageSink& messages,
+                  SettingsPagesHooks hooks);
+    ~SettingsPages() override;
+    SettingsPages(const SettingsPages&) = delete;
+    SettingsPages& operator=(const SettingsPages&) = delete;
+
+    // The device type change; sender: made by the user or by identification (not by a file).
+    void LoadInterface(int deviceTypeIndex, bool sender);
+    int BuiltTypeIndex() const { return builtTypeIndex; }
+
+    ParameterModel& Parameters() { return model; }
+    FieldChecks& Fields() { return fields; }
+    VoiceCompletion& Completion() { return completion; }
+    const VoiceVocabulary& Voices() const { return vocabulary; }
+    PageScrolling& Scrolling() { return scrolling; }
+
+    // The main window's wheel event; true when it scrolled a generated page.
+    bool HandleWheel(QPoint globalPosition, int delta) {
+        return scrolling.FormMouseWheel(globalPosition, delta);
+    }
+
+private:
+    void EditEnter(QLineEdit* edit) override { fields.EditEnter(edit); }
+    void Edit11Exit(QLineEdit* edit) override { fields.Edit11Exit(edit); }
+    bool Edit11KeyPress(QLineEdit* edit, const QKeyEvent& key) override {
+        return completion.Edit11KeyPress(edit, key);
+    }
+    void ComboBoxSelect(QComboBox* list) override;
+    void CheckBoxMouseDown(QCheckBox* box) override;
+
+    TString Version() const;
+    bool BuildPages(int deviceTypeIndex);
+
+    QTabWidget* pages;
+    SimpleLog& log;
+    SettingsPagesHooks hooks;
+    ParameterModel model;
+    PageScrolling scrolling;
+    VoiceVocabulary vocabulary;
+    VoiceCompletion completion;
+    FieldChecks fields;
+    ControlEvents events;
+    int builtTypeIndex = 0;
+};
