@@ -32,13 +32,17 @@ void WritePacer::Write(ComPortBase& port, const uint8_t* bytes, size_t count) {
     ArmTimer();
 }
 
+// The rate changes only once the line has finished the previous write, and never ahead of a
+// frame of this port that is still waiting.
 void WritePacer::ChangeBaud(ComPortBase& port, int rate) {
     const bool portHasQueued = std::any_of(queue.begin(), queue.end(),
                                            [&](const Entry& entry) { return entry.port == &port; });
-    if (portHasQueued)
-        queue.push_back(Entry{&port, rate, {}});
-    else
+    if (!portHasQueued && Due()) {
         port.ApplyBaudRate(rate);
+        return;
+    }
+    queue.push_back(Entry{&port, rate, {}});
+    ArmTimer();
 }
 
 void WritePacer::Forget(const ComPortBase& port) {
@@ -57,7 +61,7 @@ uint32_t WritePacer::MillisecondsToNextWrite() const {
 }
 
 void WritePacer::ReleaseDue() {
-    while (!queue.empty()) {
+    while (!queue.empty() && Due()) {
         Entry& front = queue.front();
         if (front.baudChange != 0) {
             ComPortBase& port = *front.port;
@@ -66,8 +70,6 @@ void WritePacer::ReleaseDue() {
             port.ApplyBaudRate(rate);
             continue;
         }
-        if (!Due())
-            break;
         const Entry entry = std::move(front);
         queue.pop_front();
         WriteNow(*entry.port, entry.bytes.data(), entry.bytes.size());

@@ -2,7 +2,8 @@
 // Write pacing shared by every port of the process: a write goes out only once the previous
 // write's transmission time (ten bits per byte at its baud rate, plus 10 ms) has passed. Writes
 // that must wait are queued and released by a timer at their moment, so the event loop never
-// sleeps; a baud change waits in the same queue, so it reaches the line right before its frame.
+// sleeps. A baud change waits in the same queue until the line has finished the previous write,
+// so it reaches the line right before its own frame and never ahead of earlier ones.
 #include "link/Clock.h"
 
 #include <QObject>
