@@ -72,7 +72,7 @@ void ComPortBase::PollInput() {
     const QPointer<ComPortBase> self(this);
     do {
         pollDeferred = false;
-        if (sessionEnded)
+        if (sessionEnded || !line->IsUsable())
             return;
         const size_t count = line->BytesWaiting();
         if (count == 0)
