@@ -1,0 +1,148 @@
+#include "devices/StatusPanel.h"
+
+#include "link/QtText.h"
+#include "session/DeviceTypes.h"
+#include "session/Questions.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int GuardRegister = 0;
+constexpr int VoltageRegister = 6;
+constexpr int SerialRegister = 54;
+constexpr int DeletionRegister = 64;
+constexpr int MainsVoltageTenths = 70;
+
+// Stops the port timer for the lifetime of the guard and restores its former state, so the
+// session is not ticked while a modal question is open.
+class PortTimerHold {
+public:
+    explicit PortTimerHold(QTimer* timer) : timer(timer), wasActive(timer && timer->isActive()) {
+        if (timer)
+            timer->stop();
+    }
+    ~PortTimerHold() {
+        if (timer && wasActive)
+            timer->start();
+    }
+    PortTimerHold(const PortTimerHold&) = delete;
+    PortTimerHold& operator=(const PortTimerHold&) = delete;
+
+private:
+    QTimer* timer;
+    bool wasActive;
+};
+
+} // namespace
+
+StatusPanel::StatusPanel(const StatusWidgets& widgets, Questions& questions, StatusHooks hooks)
+    : widgets(widgets), questions(questions), hooks(std::move(hooks)) {}
+
+void StatusPanel::HandleStatusReply(const TString& line) {
+    const StatusReply reply = ParseStatusReply(line);
+    if (reply.kind == StatusReply::Kind::BadNumber) {
+        log.Write(TString(u"Bad status register: ") + line);
+        return;
+    }
+    if (reply.kind != StatusReply::Kind::Register)
+        return;
+    switch (reply.registerNumber) {
+    case GuardRegister:
+        ShowGuardState(reply.value);
+        break;
+    case VoltageRegister:
+        ShowVoltage(reply.value);
+        break;
+    case SerialRegister:
+        widgets.serialField->setText(ToQString(reply.valueText));
+        OfferSettingsRead();
+        break;
+    case DeletionRegister:
+        if (reply.value != 0 && hooks.deletionResult)
+            hooks.deletionResult(reply.valueText, reply.value);
+        break;
+    default:
+        break;
+    }
+}
+
+void StatusPanel::ShowGuardState(int value) {
+    if (value == 0 || value == 1) {
+        widgets.guardStateLabel->setText(value == 1 ? QStringLiteral("вкл")
+                                                    : QStringLiteral("выкл"));
+        widgets.guardButton->setText(value == 1 ? QStringLiteral("Выключить")
+                                                : QStringLiteral("Включить"));
+        widgets.guardButton->setEnabled(true);
+        return;
+    }
+    // Any other value is the exit delay still running, in tenths of a second.
+    const TString seconds(value * 0.1);
+    widgets.guardStateLabel->setText(ToQString(TString(u"Постановка ") + seconds + u" с"));
+    widgets.guardButton->setText(QString());
+    widgets.guardButton->setEnabled(false);
+}
+
+void StatusPanel::ShowVoltage(int value) {
+    widgets.voltageLabel->setText(QLocale().toString(value * 0.1, 'g', 15));
+    widgets.sourceLabel->setText(value >= MainsVoltageTenths ? QStringLiteral("220 В")
+                                                             : QStringLiteral("резервное"));
+}
+
+void StatusPanel::HandleGsmReply(const TString& line) {
+    const GsmStatus status = ParseGsmReply(line);
+    QProgressBar* bar = widgets.signalBar;
+    // A level outside the bar's range (a modem reports 99 for "unknown") pins it to the end.
+    bar->setValue(std::clamp(status.signal, bar->minimum(), bar->maximum()));
+    widgets.operatorLabel->setText(ToQString(status.operatorName));
+    widgets.gsmStateLabel->setText(status.state);
+}
+
+void StatusPanel::IdentifyDevice(const TString& configVersion, const TString& hardwareVersion) {
+    if (hooks.setRadioTabVisible)
+        hooks.setRadioTabVisible(CompareVersions(configVersion, TString(u"1.45")) >= 0);
+    {
+        // The change handler runs once below, whether or not the selection changed.
+        const QSignalBlocker quiet(widgets.deviceTypeList);
+        widgets.deviceTypeList->setCurrentIndex(DeviceTypeFromHardware(hardwareVersion));
+    }
+    Run(hooks.deviceTypeChanged);
+    OfferSettingsRead();
+}
+
+void StatusPanel::OfferSettingsRead() {
+    const PortTimerHold hold(widgets.portTimer);
+    if (settingsQuestionHandled || widgets.versionLabel->text().isEmpty() ||
+        widgets.serialField->text().isEmpty())
+        return;
+    settingsQuestionHandled = true;
+    AskOrRefresh();
+    rememberedSerial = ToTString(widgets.serialField->text());
+}
+
+void StatusPanel::AskOrRefresh() {
+    const TString serial = ToTString(widgets.serialField->text());
+    if (!rememberedSerial.IsEmpty() && rememberedSerial == serial) {
+        Run(hooks.refreshRadioTable);
+        return;
+    }
+    if (questions.Question(QStringLiteral("Вопрос"),
+                           QStringLiteral("Считать настройки с устройства?")))
+        Run(hooks.startConfigurationRead);
+    else
+        Run(hooks.refreshRadioTable);
+}
+
+void StatusPanel::Run(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}

@@ -1,0 +1,75 @@
+#include "session/DeviceSession.h"
+
+#include "link/PortDiscovery.h"
+#include "link/QtText.h"
+#include "session/CPort.h"
+#include "session/SessionView.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int SessionTimerMs = 100;
+constexpr int IdleTimerMs = 1000;
+constexpr const char16_t* StatusCycle[] = {u" gsm?", u" #S0?", u" #S6?"};
+
+void Run(const std::function<void()>& handler) {
+    if (handler)
+        handler();
+}
+
+} // namespace
+
+DeviceSession::DeviceSession(SessionView& view, PortDiscovery& discovery)
+    : view(view), discovery(discovery) {}
+
+DeviceSession::~DeviceSession() {
+    // Only reached with a session still open when the window did not end it: the link must not
+    // outlive the view it reports to.
+    delete activePort;
+}
+
+void DeviceSession::Begin(CPort& port) {
+    if (activePort)
+        return;
+    std::unique_ptr<ComPort> owned = discovery.Take(&port);
+    if (!owned)
+        return;
+    discovery.DestroyAll();
+    activePort = &port;
+    owned.release(); // owned through activePort from now on
+    view.SetPortLabel(ToQString(port.PortName()));
+    view.ShowConnected(true);
+    view.SetPortTimerInterval(SessionTimerMs);
+    view.SetDeviceTypeListEnabled(false);
+    port.SetBaudHunting(false);
+    view.ShowWaitWindow();
+}
+
+void DeviceSession::End() {
+    if (!activePort)
+        return;
+    view.CloseWaitWindow();
+    Run(handlers.saveLastSettings);
+    CPort* ended = std::exchange(activePort, nullptr);
+    ended->MarkSessionEnded();
+    ended->deleteLater();
+    view.SetPortLabel(QString());
+    view.SetVersionText(QString());
+    view.SetStatusText(QString());
+    view.SetSerialText(QString());
+    view.ShowConnected(false);
+    view.HideBatchProgress();
+    view.SetPortTimerInterval(IdleTimerMs);
+    view.SetSendEnabled(true);
+    view.HideRadioTab();
+    Run(handlers.clearRadioDevices);
+    view.SetDeviceTypeListEnabled(true);
+    Run(handlers.sessionEnded);
+}
+
+const char16_t* DeviceSession::NextStatusCommand() {
+    const char16_t* command = StatusCycle[statusPollPosition];
+    statusPollPosition = (statusPollPosition + 1) % static_cast<int>(std::size(StatusCycle));
+    return command;
+}
