@@ -41,7 +41,7 @@ void CPort::DispatchReply(const TString& line) {
 }
 
 void CPort::ShowReceivedLine(const TString& line) {
-    session.View().ShowReceivedLine(ToQString(line));
+    session.View().ShowReceivedLine(line);
 }
 
 void CPort::FirmwareDone() {

@@ -1,6 +1,8 @@
 #pragma once
 // What the device session shows and switches on the main window. The window implements it;
 // the session never sees a widget.
+#include "support/TString.h"
+
 #include <QString>
 
 class SessionView {
@@ -37,7 +39,7 @@ public:
 
     // Terminal.
     virtual void SetSendEnabled(bool enabled) = 0;
-    virtual void ShowReceivedLine(const QString& line) = 0;
+    virtual void ShowReceivedLine(const TString& line) = 0;
 
     // Port timer: 1000 ms without a session, 100 ms with one.
     virtual void SetPortTimerInterval(int milliseconds) = 0;
