@@ -1,0 +1,33 @@
+// Start-up of the programmer: one instance per user, then the general log, then the window.
+#include "support/SimpleLog.h"
+#include "ui/QtDialogs.h"
+#include "ui/SingleInstance.h"
+#include "ui/TForm1.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+
+    // Serial ports the system does not list (pseudo-terminals) are named on the command line.
+    QCommandLineParser parser;
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Probe this serial port as well (repeatable)."),
+                                  QStringLiteral("PATH"));
+    parser.addOption(port);
+    parser.process(application);
+
+    // Before the log exists: a second start must leave the running program's "log.txt" alone.
+    SingleInstance instance;
+    if (!instance.Start())
+        return 0;
+
+    SimpleLog generalLog;
+    QtDialogs dialogs;
+    TForm1 window(generalLog, dialogs, parser.values(port));
+    dialogs.SetOwner(&window);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TForm1::BringToFront);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,28 @@
+#include "ui/MainPage.h"
+
+#include "ui/Anchoring.h"
+#include "ui/ConnectionGroup.h"
+#include "ui/GsmGroup.h"
+#include "ui/GuardGroup.h"
+#include "ui/KeysGroup.h"
+#include "ui/PowerGroup.h"
+#include "ui/SettingsGroup.h"
+#include "ui/TerminalGroup.h"
+#include "ui/UpdateGroup.h"
+
+MainPage::MainPage(QWidget* parent, QSize designSize) : QWidget(parent) {
+    resize(designSize);
+    connection = new ConnectionGroup(this);
+    gsm = new GsmGroup(this);
+    power = new PowerGroup(this);
+    guard = new GuardGroup(this);
+    keys = new KeysGroup(this);
+    settings = new SettingsGroup(this);
+    update = new UpdateGroup(this);
+    terminal = new TerminalGroup(this);
+
+    // The terminal takes the page's height down to 10 pixels above its bottom edge.
+    terminal->resize(terminal->width(), height() - terminal->y() - 10);
+    Anchoring::Anchor(update, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    Anchoring::Anchor(terminal, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+}

@@ -1,0 +1,172 @@
+#include "ui/TForm1.h"
+
+#include "support/SimpleLog.h"
+#include "ui/Anchoring.h"
+#include "ui/ConnectionGroup.h"
+#include "ui/PageControl.h"
+#include "ui/Pictures.h"
+#include "ui/TForm2.h"
+#include "ui/TerminalFile.h"
+#include "ui/TerminalGroup.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr QSize ClientSize(1017, 647);
+constexpr QSize MinimumSize(610, 400);
+
+// Tahoma 8 pt where it is installed, else a sans font of about its width,
+// else the system's font.
+QFont WindowFont() {
+    const QStringList installed = QFontDatabase::families();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const QString& family :
+         {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")})
+        if (installed.contains(family)) {
+            font.setFamily(family);
+            break;
+        }
+    font.setPointSize(8);
+    return font;
+}
+
+FileDialogKind DialogOf(UploadKind kind) {
+    switch (kind) {
+    case UploadKind::Firmware:
+        return FileDialogKind::Firmware;
+    case UploadKind::Profile:
+        return FileDialogKind::Profile;
+    case UploadKind::Sounds:
+        break;
+    }
+    return FileDialogKind::Sounds;
+}
+
+QString FirstFileMatching(const QString& pattern) {
+    const QStringList found = QDir().entryList({pattern}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QString() : found.first();
+}
+
+} // namespace
+
+TForm1::TForm1(SimpleLog& generalLog, Dialogs& dialogs, QStringList virtualPorts)
+    : generalLog(generalLog), dialogs(dialogs), virtualPorts(std::move(virtualPorts)) {
+    setWindowTitle(QStringLiteral("Программатор Тернвелл 1.5.6"));
+    setFont(WindowFont());
+    resize(ClientSize);
+    setMinimumSize(MinimumSize);
+    move(screen()->availableGeometry().center() - rect().center());
+
+    header = new HeaderPanel(this);
+    Anchoring::Anchor(header, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    CreatePages();
+
+    generalLog.Write(u"Program OPENED");
+    PrefillUploadFiles();
+    RestoreTerminalFile();
+    pageControl->setTabVisible(RadioTab, false);
+}
+
+TForm1::~TForm1() = default;
+
+QTabWidget* TForm1::Pages() const {
+    return pageControl;
+}
+
+void TForm1::CreatePages() {
+    pageControl = new PageControl(this);
+    pageControl->setGeometry(0, HeaderPanel::Height, width(), height() - HeaderPanel::Height);
+    Anchoring::Anchor(pageControl, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    // The radio page goes in first: the tab bar's height, and so the pages' size, is known once
+    // it has a tab with a picture.
+    radioPage = new QWidget(pageControl);
+    pageControl->addTab(radioPage, Pictures::RadioTabIcon(), QStringLiteral("Радиоустройства"));
+    const QSize pageSize = pageControl->PageSize();
+    mainPage = new MainPage(pageControl, pageSize);
+    pageControl->insertTab(MainTab, mainPage, Pictures::MainTabIcon(), QStringLiteral("Главная"));
+    pageControl->setCurrentIndex(MainTab);
+
+    radioPage->resize(pageSize);
+    radioList = new QTreeWidget(radioPage);
+    radioList->setGeometry(16, 16, 976, 339);
+    Anchoring::Anchor(radioList, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    QComboBox* deviceTypes = mainPage->Connection().DeviceTypeList();
+    connect(deviceTypes, &QComboBox::activated, this, [this] {
+        if (deviceTypeChanged)
+            deviceTypeChanged();
+    });
+    for (UploadKind kind : {UploadKind::Firmware, UploadKind::Profile, UploadKind::Sounds})
+        connect(mainPage->Update().Row(kind).browseButton, &QPushButton::clicked, this,
+                [this, kind] { ChooseUploadFile(kind); });
+}
+
+void TForm1::PrefillUploadFiles() {
+    const UpdateGroup& update = mainPage->Update();
+    update.Row(UploadKind::Firmware).field->setText(FirstFileMatching(QStringLiteral("*.enc")));
+    update.Row(UploadKind::Profile).field->setText(FirstFileMatching(QStringLiteral("*.evc")));
+}
+
+void TForm1::RestoreTerminalFile() {
+    const TerminalFileContents contents = TerminalFile::Read();
+    fileDialogs.RestoreFileNames(contents.dialogFileNames);
+    mainPage->Terminal().SetHistory(contents.history);
+}
+
+void TForm1::SaveTerminalFile() const {
+    TerminalFileContents contents;
+    contents.dialogFileNames = fileDialogs.FileNames();
+    contents.history = mainPage->Terminal().History();
+    TerminalFile::Write(contents);
+}
+
+void TForm1::ChooseUploadFile(UploadKind kind) {
+    if (const auto chosen = fileDialogs.Choose(DialogOf(kind), dialogs))
+        mainPage->Update().Row(kind).field->setText(*chosen);
+}
+
+void TForm1::ShowWaitWindow() {
+    if (waitWindow)
+        return;
+    setEnabled(false);
+    waitWindow = new TForm2(this);
+    waitWindow->show();
+}
+
+void TForm1::CloseWaitWindow() {
+    if (!waitWindow)
+        return;
+    delete waitWindow;
+    setEnabled(true);
+    raise();
+    activateWindow();
+}
+
+void TForm1::BringToFront() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closed) {
+        closed = true;
+        generalLog.Write(u"CloseQuery received");
+        if (closeHook)
+            closeHook();
+        SaveTerminalFile();
+        generalLog.Write(u"Program CLOSED");
+    }
+    event->accept();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The main window. It builds the header, the page control with the main page and the radio
+// devices page, restores and saves "terminal.txt", and runs start-up and close in their order.
+// The session, the status panel and the settings pages plug in through the accessors and hooks.
+#include "ui/FileDialogMemory.h"
+#include "ui/HeaderPanel.h"
+#include "ui/MainPage.h"
+#include "ui/TForm2.h"
+#include "ui/UpdateGroup.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class Dialogs;
+class QTabWidget;
+class PageControl;
+class QTreeWidget;
+class SimpleLog;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int MainTab = 0;
+    static constexpr int RadioTab = 1;
+
+    // virtualPorts: the "--port" paths, candidates of every discovery pass.
+    TForm1(SimpleLog& generalLog, Dialogs& dialogs, QStringList virtualPorts = {});
+    ~TForm1() override;
+
+    SimpleLog& GeneralLog() const { return generalLog; }
+    Dialogs& GetDialogs() const { return dialogs; }
+    const QStringList& VirtualPorts() const { return virtualPorts; }
+    FileDialogMemory& FileDialogs() { return fileDialogs; }
+
+    HeaderPanel& Header() const { return *header; }
+    MainPage& Main() const { return *mainPage; }
+    QTabWidget* Pages() const;
+    QWidget* RadioPage() const { return radioPage; }
+    QTreeWidget* RadioList() const { return radioList; }
+
+    // Runs in the close query after "CloseQuery received": ends the session.
+    void SetCloseHook(std::function<void()> hook) { closeHook = std::move(hook); }
+    // Runs when the user picks another device type (not when the program selects one).
+    void SetDeviceTypeChangeHandler(std::function<void()> handler) {
+        deviceTypeChanged = std::move(handler);
+    }
+
+    // The wait window: shown disables this window, closed enables it and brings it to the front.
+    void ShowWaitWindow();
+    void CloseWaitWindow();
+    TForm2* WaitWindow() const { return waitWindow; }
+
+    // Shows the window in front, as asked by a second start of the program.
+    void BringToFront();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreatePages();
+    void PrefillUploadFiles();
+    void RestoreTerminalFile();
+    void SaveTerminalFile() const;
+    void ChooseUploadFile(UploadKind kind);
+
+    SimpleLog& generalLog;
+    Dialogs& dialogs;
+    const QStringList virtualPorts;
+    FileDialogMemory fileDialogs;
+
+    HeaderPanel* header;
+    PageControl* pageControl;
+    MainPage* mainPage;
+    QWidget* radioPage;
+    QTreeWidget* radioList;
+    QPointer<TForm2> waitWindow;
+
+    std::function<void()> closeHook;
+    std::function<void()> deviceTypeChanged;
+    bool closed = false;
+};

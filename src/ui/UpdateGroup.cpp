@@ -1,0 +1,25 @@
+#include "ui/UpdateGroup.h"
+
+#include "ui/Controls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+UpdateGroup::UpdateGroup(QWidget* page) : GroupFrame(page) {
+    Controls::SetUpGroup(this, QStringLiteral("Обновление ПО"), QRect(408, 8, 591, 148));
+    const std::array<QString, 3> uploadCaptions = {QStringLiteral("Записать прошивку"),
+                                                   QStringLiteral("Записать профиль"),
+                                                   QStringLiteral("Записать звуки")};
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const int top = 16 + 27 * static_cast<int>(row);
+        rows[row] = {Controls::ReadOnlyEdit(this, QRect(12, top, 421, 21)),
+                     Controls::Button(this, QStringLiteral("..."), QRect(439, top, 24, 21)),
+                     Controls::Button(this, uploadCaptions[row], QRect(469, top, 109, 21))};
+    }
+    statusLabel = Controls::ValueLabel(this, QString(), QRect(12, 97, 566, 16));
+    progressBar = Controls::ProgressBar(this, QRect(12, 116, 490, 17));
+    cancelButton = Controls::Button(this, QStringLiteral("Отмена"), QRect(508, 116, 70, 17));
+    cancelButton->setEnabled(false);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Scripted dialogs for tests: questions and file dialogs take their answers from queues (No and
+// cancel once a queue is empty) and every call is recorded.
+#include "ui/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class FakeDialogs : public Dialogs {
+public:
+    enum class Kind { Information, Warning, Error, Question, OpenFile, SaveFile };
+
+    struct Call {
+        Kind kind;
+        QString caption; // caption of a message box, title of a file dialog
+        QString text;    // text of a message box, filter of a file dialog
+        QString folder;  // file dialogs only
+    };
+
+    std::deque<bool> answers;
+    std::deque<std::optional<QString>> files;
+    std::vector<Call> calls;
+
+    void Information(const QString& caption, const QString& text) override {
+        calls.push_back({Kind::Information, caption, text, {}});
+    }
+    void Warning(const QString& caption, const QString& text) override {
+        calls.push_back({Kind::Warning, caption, text, {}});
+    }
+    void Error(const QString& caption, const QString& text) override {
+        calls.push_back({Kind::Error, caption, text, {}});
+    }
+    bool Question(const QString& caption, const QString& text) override {
+        calls.push_back({Kind::Question, caption, text, {}});
+        return Take(answers).value_or(false);
+    }
+    std::optional<QString> OpenFile(const QString& title, const QString& filter,
+                                    const QString& folder) override {
+        calls.push_back({Kind::OpenFile, title, filter, folder});
+        return Take(files).value_or(std::nullopt);
+    }
+    std::optional<QString> SaveFile(const QString& title, const QString& filter,
+                                    const QString& folder, const QString&) override {
+        calls.push_back({Kind::SaveFile, title, filter, folder});
+        return Take(files).value_or(std::nullopt);
+    }
+
+    // Captions and texts of the message boxes shown so far, as "caption: text".
+    QStringList Messages() const {
+        QStringList shown;
+        for (const Call& call : calls)
+            if (call.kind != Kind::OpenFile && call.kind != Kind::SaveFile)
+                shown << call.caption + QStringLiteral(": ") + call.text;
+        return shown;
+    }
+
+private:
+    template <class T> static std::optional<T> Take(std::deque<T>& queue) {
+        if (queue.empty())
+            return std::nullopt;
+        T front = std::move(queue.front());
+        queue.pop_front();
+        return front;
+    }
+};
