@@ -1,14 +1,15 @@
 // Start-up of the programmer: one instance per user, then the general log, then the window.
+#include "link/QtText.h"
 #include "support/SimpleLog.h"
+#include "ui/Application.h"
 #include "ui/QtDialogs.h"
 #include "ui/SingleInstance.h"
 #include "ui/TForm1.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    Application application(argc, argv);
 
     // Serial ports the system does not list (pseudo-terminals) are named on the command line.
     QCommandLineParser parser;
@@ -27,7 +28,13 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     TForm1 window(generalLog, dialogs, parser.values(port));
     dialogs.SetOwner(&window);
+    application.SetExceptionReport([&](const QString& description) {
+        generalLog.Write(ToTString(QStringLiteral("Exception: ") + description));
+        dialogs.Error(QStringLiteral("Ошибка"), QStringLiteral("Ошибка программы: ") + description);
+    });
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TForm1::BringToFront);
     window.show();
-    return application.exec();
+    const int exitCode = application.exec();
+    application.SetExceptionReport({}); // the log and the dialogs go before the application
+    return exitCode;
 }

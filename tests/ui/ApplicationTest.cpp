@@ -1,0 +1,36 @@
+// An exception that escapes an event handler is reported and the program goes on.
+#include "ui/Application.h"
+
+#include <QEvent>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class Throwing : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User)
+            throw 12; // as the programming-error guards do
+        return QObject::event(event);
+    }
+};
+
+TEST(Application, EscapedExceptionsAreReportedAndDeliveryGoesOn) {
+    QStringList reports;
+    const ExceptionReport report = [&](const QString& description) { reports << description; };
+
+    EXPECT_TRUE(DeliverGuarded([] { return true; }, report));
+    EXPECT_FALSE(DeliverGuarded([]() -> bool { throw std::runtime_error("bad value"); }, report));
+    Throwing receiver;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(
+        DeliverGuarded([&] { return QCoreApplication::sendEvent(&receiver, &event); }, report));
+    EXPECT_FALSE(DeliverGuarded([]() -> bool { throw 'x'; }, report));
+
+    EXPECT_EQ(reports, QStringList({QStringLiteral("bad value"), QStringLiteral("код 12"),
+                                    QStringLiteral("неизвестное исключение")}));
+}
+
+} // namespace
