@@ -18,8 +18,8 @@ inline constexpr char16_t generatedFieldName[] = u"редактирования"
 inline constexpr char16_t phoneListError[] =
     u"Номера телефонов должны быть написанны корректно, через запятую, без пробелов";
 
-// The integer check usable for any edit: accepts a hidden control; otherwise the text must be
-// 1..6 characters, an optional "-" and digits, within [minimum, maximum]. A rejection shows
+// The integer check usable for any edit: accepts a control hidden by code; otherwise the text must
+// be 1..6 characters, an optional "-" and digits, within [minimum, maximum]. A rejection shows
 // "Некорректное значение в поле " + fieldName.
 bool CheckIntegerField(const QLineEdit& control, const QString& fieldName, MessageSink& owner,
                        int32_t minimum, int32_t maximum);

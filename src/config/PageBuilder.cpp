@@ -36,7 +36,7 @@ constexpr int groupFrameExtra = 12;
 constexpr int blockGap = 28;
 constexpr int tableRowHeight = 21;
 // A template that expands itself would otherwise recurse until the stack runs out.
-constexpr int maxTemplateDepth = 16;
+constexpr int maxTemplateDepth = 8;
 
 const AnchorEdges inputAnchors = AnchorEdge::Left | AnchorEdge::Top | AnchorEdge::Right;
 
@@ -237,18 +237,18 @@ int PageBuilder::BuildTemplateList(QWidget* container, const QJsonObject& elemen
         Skip(element, QStringLiteral("no template of that name with a \"Content\" list"));
         return y;
     }
-    const QJsonArray expansions = params.toArray();
-    const bool listsOnly = std::all_of(expansions.begin(), expansions.end(),
+    const QJsonArray parameterLists = params.toArray();
+    const bool listsOnly = std::all_of(parameterLists.begin(), parameterLists.end(),
                                        [](const QJsonValue& entry) { return entry.isArray(); });
-    if (!listsOnly || this->expansions.Depth() >= maxTemplateDepth) {
+    if (!listsOnly || expansions.Depth() >= maxTemplateDepth) {
         Skip(element, listsOnly ? QStringLiteral("templates nested too deeply")
                                 : QStringLiteral("\"Params\" is not a list of lists"));
         return y;
     }
-    for (const QJsonValue& parameters : expansions) {
-        this->expansions.Push(parameters.toArray());
+    for (const QJsonValue& parameters : parameterLists) {
+        expansions.Push(parameters.toArray());
         y = Build(container, content.toArray(), y, &group);
-        this->expansions.Pop();
+        expansions.Pop();
     }
     return y;
 }

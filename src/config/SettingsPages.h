@@ -48,12 +48,8 @@ public:
     const VoiceVocabulary& Voices() const { return vocabulary; }
     PageScrolling& Scrolling() { return scrolling; }
 
-    // The main window's wheel event; true when it scrolled a generated page.
-    bool HandleWheel(QPoint globalPosition, int delta) {
-        return scrolling.FormMouseWheel(globalPosition, delta);
-    }
-
-private:
+    // The handlers of the generated controls; code that sets a value and must act as the user
+    // did (device replies, settings files) runs them too.
     void EditEnter(QLineEdit* edit) override { fields.EditEnter(edit); }
     void Edit11Exit(QLineEdit* edit) override { fields.Edit11Exit(edit); }
     bool Edit11KeyPress(QLineEdit* edit, const QKeyEvent& key) override {
@@ -62,6 +58,12 @@ private:
     void ComboBoxSelect(QComboBox* list) override;
     void CheckBoxMouseDown(QCheckBox* box) override;
 
+    // The main window's wheel event; true when it scrolled a generated page.
+    bool HandleWheel(QPoint globalPosition, int delta) {
+        return scrolling.FormMouseWheel(globalPosition, delta);
+    }
+
+private:
     TString Version() const;
     bool BuildPages(int deviceTypeIndex);
 
