@@ -6,7 +6,7 @@ void GroupFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics(font());
-    const qreal frameTop = metrics.height() / 2.0;
+    const qreal frameTop = title().isEmpty() ? 0 : metrics.height() / 2.0;
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRoundedRect(QRectF(0.5, frameTop + 0.5, width() - 1.0, height() - frameTop - 1.0),
                             3, 3);

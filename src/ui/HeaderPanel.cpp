@@ -2,8 +2,8 @@
 
 #include "ui/Anchoring.h"
 #include "ui/Controls.h"
+#include "ui/GroupFrame.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -50,7 +50,7 @@ HeaderPanel::HeaderPanel(QWidget* window) : QWidget(window) {
 }
 
 void HeaderPanel::AddButtonGroup() {
-    auto* group = new QGroupBox(this);
+    auto* group = new GroupFrame(this);
     group->setGeometry(685, 8, 318, 98);
     Paint(group, ButtonBackground);
     Anchoring::Anchor(group, Qt::TopEdge | Qt::RightEdge);

@@ -13,11 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabBar>
 #include <QTreeWidget>
 
 namespace {
@@ -25,8 +23,7 @@ namespace {
 constexpr QSize ClientSize(1017, 647);
 constexpr QSize MinimumSize(610, 400);
 
-// Tahoma 8 pt where it is installed, else a sans font of about its width,
-// else the system's font.
+// Tahoma 8 pt where it is installed, else a sans font of about its width, else the system's.
 QFont WindowFont() {
     const QStringList installed = QFontDatabase::families();
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
