@@ -1,7 +1,10 @@
 // Start-up of the programmer: one instance per user, then the general log, then the window.
+#include "link/PortDiscovery.h"
 #include "link/QtText.h"
+#include "link/WritePacer.h"
 #include "support/SimpleLog.h"
 #include "ui/Application.h"
+#include "ui/DeviceConnection.h"
 #include "ui/QtDialogs.h"
 #include "ui/SingleInstance.h"
 #include "ui/TForm1.h"
@@ -28,6 +31,11 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     TForm1 window(generalLog, dialogs, parser.values(port));
     dialogs.SetOwner(&window);
+    std::vector<TString> virtualPorts;
+    for (const QString& path : window.VirtualPorts())
+        virtualPorts.push_back(ToTString(path));
+    SystemPortEnumerator ports(std::move(virtualPorts));
+    DeviceConnection connection(window, ports, QtPortOpener(), WritePacer::Shared());
     application.SetExceptionReport([&](const QString& description) {
         generalLog.Write(ToTString(QStringLiteral("Exception: ") + description));
         dialogs.Error(QStringLiteral("Ошибка"), QStringLiteral("Ошибка программы: ") + description);

@@ -6,6 +6,7 @@
 #include "session/SessionView.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,14 @@ DeviceSession::DeviceSession(SessionView& view, PortDiscovery& discovery)
     : view(view), discovery(discovery) {}
 
 DeviceSession::~DeviceSession() {
-    // Only reached with a session still open when the window did not end it: the link must not
-    // outlive the view it reports to.
+    // The links must not outlive the view they report to.
     delete activePort;
+    DestroyEndedLinks();
+}
+
+void DeviceSession::DestroyEndedLinks() {
+    for (const QPointer<CPort>& ended : std::exchange(endedLinks, {}))
+        delete ended.data();
 }
 
 void DeviceSession::Begin(CPort& port) {
@@ -54,6 +60,8 @@ void DeviceSession::End() {
     CPort* ended = std::exchange(activePort, nullptr);
     ended->MarkSessionEnded();
     ended->deleteLater();
+    std::erase_if(endedLinks, [](const QPointer<CPort>& link) { return link.isNull(); });
+    endedLinks.emplace_back(ended);
     view.SetPortLabel(QString());
     view.SetVersionText(QString());
     view.SetStatusText(QString());

@@ -4,6 +4,10 @@
 // Owned by the main window; the links reach it through their CPort.
 #include "session/SessionHandlers.h"
 
+#include <QPointer>
+
+#include <vector>
+
 class CPort;
 class PortDiscovery;
 class SessionView;
@@ -23,6 +27,9 @@ public:
     // Ends the session, if any: the link is handed to deferred deletion and nothing may touch it
     // afterwards.
     void End();
+    // Destroys ended links that still wait for their deferred deletion; only from outside every
+    // handler of theirs (the window's close handler, the destructor).
+    void DestroyEndedLinks();
 
     // The status poll's next command of " gsm?", " #S0?", " #S6?"; the cycle runs across
     // sessions for the whole program run.
@@ -35,5 +42,6 @@ private:
     SessionView& view;
     PortDiscovery& discovery;
     CPort* activePort = nullptr;
+    std::vector<QPointer<CPort>> endedLinks;
     int statusPollPosition = 0;
 };

@@ -85,7 +85,6 @@ public:
     ~SessionHarness() {
         session.End();
         discovery.DestroyAll();
-        DeleteEndedLinks();
     }
 
     // Lets time pass in 10 ms steps, firing the port timer at the interval the session set.
