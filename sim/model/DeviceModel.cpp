@@ -21,10 +21,7 @@ constexpr size_t MaxLineBytes = LinkFrame::MaxPayload - 2;
 std::vector<uint8_t> TextLinePayload(const TString& line) {
     std::string narrow = line.ToNarrow(1251);
     narrow.resize(std::min(narrow.size(), MaxLineBytes));
-    std::vector<uint8_t> payload{TextPayload};
-    payload.insert(payload.end(), narrow.begin(), narrow.end());
-    payload.push_back(0);
-    return payload;
+    return LinkFrame::LinePayload(TextPayload, narrow);
 }
 
 TString CommandText(const uint8_t* payload, size_t length) {
@@ -74,10 +71,7 @@ void DeviceModel::HandleFrame(const uint8_t* payload, size_t length) {
     if (!answering)
         return;
     if (command.IsEmpty()) {
-        std::vector<uint8_t> presence{PresencePayload};
-        presence.insert(presence.end(), PresenceText.begin(), PresenceText.end());
-        presence.push_back(0);
-        SendFrame(presence, FinalFrame);
+        SendFrame(LinkFrame::LinePayload(PresencePayload, std::string(PresenceText)), FinalFrame);
         return;
     }
     SendLines(firmware->Execute(command), true);

@@ -1,5 +1,7 @@
 #include "link/LinkFrame.h"
 
+#include <algorithm>
+
 namespace LinkFrame {
 
 uint16_t Checksum(const uint8_t* fromKind, size_t count) {
@@ -10,15 +12,27 @@ uint16_t Checksum(const uint8_t* fromKind, size_t count) {
 }
 
 std::vector<uint8_t> Build(const uint8_t* payload, size_t length, uint8_t kind, uint8_t flags) {
-    std::vector<uint8_t> frame{Start, 'T', 'w', Start, kind, flags, static_cast<uint8_t>(length)};
-    frame.insert(frame.end(), payload, payload + length);
+    std::vector<uint8_t> frame(length + Overhead);
+    const uint8_t header[HeaderSize] = {
+        Start, 'T', 'w', Start, kind, flags, static_cast<uint8_t>(length)};
+    std::copy(header, header + HeaderSize, frame.begin());
+    std::copy(payload, payload + length, frame.begin() + HeaderSize);
     const uint16_t sum = Checksum(frame.data() + 4, length + 3);
-    frame.push_back(static_cast<uint8_t>(sum & 0xFF));
-    frame.push_back(static_cast<uint8_t>(sum >> 8));
+    frame[HeaderSize + length] = static_cast<uint8_t>(sum & 0xFF);
+    frame[HeaderSize + length + 1] = static_cast<uint8_t>(sum >> 8);
     return frame;
 }
 
-ScanResult Scan(const uint8_t* bytes, size_t length, const std::function<bool(const Frame&)>& onFrame,
+std::vector<uint8_t> LinePayload(uint8_t payloadKind, const std::string& narrowText) {
+    std::vector<uint8_t> payload(narrowText.size() + 2);
+    payload.front() = payloadKind;
+    std::copy(narrowText.begin(), narrowText.end(), payload.begin() + 1);
+    payload.back() = 0;
+    return payload;
+}
+
+ScanResult Scan(const uint8_t* bytes, size_t length,
+                const std::function<bool(const Frame&)>& onFrame,
                 const std::function<void()>& onBadChecksum) {
     size_t at = 0;
     while (at < length) {

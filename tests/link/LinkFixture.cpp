@@ -87,10 +87,7 @@ std::vector<uint8_t> LinkTest::DeviceFrame(const std::vector<uint8_t>& payload, 
 }
 
 std::vector<uint8_t> LinkTest::TextPayload(const std::string& narrowLine) {
-    std::vector<uint8_t> payload{0x20};
-    payload.insert(payload.end(), narrowLine.begin(), narrowLine.end());
-    payload.push_back(0);
-    return payload;
+    return LinkFrame::LinePayload(0x20, narrowLine);
 }
 
 void LinkTest::DeliverLine(const std::string& narrowLine, bool final) {
