@@ -39,6 +39,7 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
 DeviceConnection::~DeviceConnection() {
     window.SetCloseHook({});
     window.SetDeviceTypeChangeHandler({});
+    window.SetWheelHandler({});
     window.Main().Terminal().SetSendCommand({});
     session.handlers = {};
     session.End();
@@ -105,6 +106,9 @@ void DeviceConnection::WireSession() {
 void DeviceConnection::WireWindow() {
     window.SetCloseHook([this] { CloseQuery(); });
     window.SetDeviceTypeChangeHandler([this] { DeviceTypeChanged(); });
+    window.SetWheelHandler([this](QPoint globalPosition, int delta) {
+        return settingsPages.HandleWheel(globalPosition, delta);
+    });
     window.Main().Terminal().SetSendCommand([this](const TString& command) {
         CPort* port = session.ActivePort();
         if (!port)

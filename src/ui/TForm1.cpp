@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -154,6 +155,14 @@ void TForm1::BringToFront() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void TForm1::wheelEvent(QWheelEvent* event) {
+    const QPoint position = event->globalPosition().toPoint();
+    if (wheelHandler && wheelHandler(position, event->angleDelta().y()))
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -49,6 +49,11 @@ public:
         deviceTypeChanged = std::move(handler);
     }
 
+    // Wheel events no control under the mouse took; the handler returns whether it scrolled.
+    void SetWheelHandler(std::function<bool(QPoint globalPosition, int delta)> handler) {
+        wheelHandler = std::move(handler);
+    }
+
     // The wait window: shown disables this window, closed enables it and brings it to the front.
     void ShowWaitWindow();
     void CloseWaitWindow();
@@ -59,6 +64,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void CreatePages();
@@ -81,5 +87,6 @@ private:
 
     std::function<void()> closeHook;
     std::function<void()> deviceTypeChanged;
+    std::function<bool(QPoint, int)> wheelHandler;
     bool closed = false;
 };

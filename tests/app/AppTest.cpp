@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -185,6 +187,32 @@ TEST(App, CloseEndsTheSessionBeforeTheProgramCloses) {
     EXPECT_LT(portClosed, programClosed);
     EXPECT_NE(log.find(" Closing logs", programClosed), std::string::npos);
     EXPECT_NE(ReadFile(app.folder / "terminal.txt").find("ver"), std::string::npos);
+}
+
+TEST(App, UserChosenTypeBuildsItsPagesAndTheWheelScrollsThem) {
+    AppHarness app;
+    TForm1& window = *app.window;
+    window.resize(1017, 647);
+    window.show();
+    QComboBox* types = app.Main().Connection().DeviceTypeList();
+    types->setCurrentIndex(2);
+    emit types->activated(2); // the user's choice, not the program's
+    ASSERT_GT(window.Pages()->count(), 2);
+
+    window.Pages()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    QWidget* page = window.Pages()->currentWidget();
+    auto* bar = page->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible()) << "the first page of a K2 is taller than the window";
+    // A notch over the page that no control took reaches the window (Qt propagates only the
+    // platform's own wheel events to parents, so the test hands it to the window directly).
+    const QPointF local = window.mapFromGlobal(page->mapToGlobal(QPoint(2, 2)));
+    QWheelEvent notch(local, window.mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &notch);
+    EXPECT_TRUE(notch.isAccepted());
+    EXPECT_EQ(bar->value(), 40);
 }
 
 TEST(App, ScreenshotOfTheConnectedWindow) {
