@@ -1,0 +1,140 @@
+// Arbitrary Windows-1251 lines through the parsers of the device's replies — status register,
+// GSM state and version line — and through the status panel that shows their results on real
+// widgets. No crash, no undefined behaviour, and every parsed part lies within the line.
+#include "QuietLog.h"
+#include "devices/StatusPanel.h"
+#include "link/ComPort.h"
+#include "link/MemorySerialLine.h"
+#include "link/QtText.h"
+#include "session/DeviceTypes.h"
+#include "session/Questions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+bool IsVersionText(const TString& text) {
+    for (int at = 0; at < text.Length(); ++at) {
+        if (text[at] != u'.' && (text[at] < u'0' || text[at] > u'9'))
+            return false;
+    }
+    return true;
+}
+
+class NoQuestions : public Questions {
+public:
+    bool Question(const QString&, const QString&) override { return false; }
+};
+
+// The main page's status fields, made once: widgets need the application object.
+struct Panel {
+    Panel() {
+        deviceTypeList.addItems(DeviceTypeNames());
+        signalBar.setRange(0, 31);
+    }
+
+    QLabel versionLabel, gsmStateLabel, operatorLabel, voltageLabel, sourceLabel, guardStateLabel;
+    QLineEdit serialField;
+    QComboBox deviceTypeList;
+    QProgressBar signalBar;
+    QPushButton guardButton;
+    NoQuestions questions;
+    StatusPanel panel{StatusWidgets{&versionLabel, &serialField, &deviceTypeList, &gsmStateLabel,
+                                    &operatorLabel, &signalBar, &voltageLabel, &sourceLabel,
+                                    &guardStateLabel, &guardButton, nullptr},
+                      questions, StatusHooks{}};
+};
+
+// The version-line parser is the link's; this link's line stays unused.
+class VersionPort : public ComPort {
+public:
+    explicit VersionPort(Panel& panel)
+        : ComPort(MakeMemoryLine().line, TString(u"COM8"), TString(u"(COM8)")), panel(panel) {}
+
+    void VersionLine(const TString& line) override {
+        raised = true;
+        panel.versionLabel.setText(ToQString(line));
+        panel.panel.IdentifyDevice(ConfigVersion(), TString(HardwareVersion()));
+    }
+
+    bool raised = false;
+
+private:
+    Panel& panel;
+};
+
+struct Fixture {
+    Panel panel;
+    VersionPort port{panel};
+};
+
+Fixture* fixture = nullptr;
+
+void CheckStatusReply(const TString& line) {
+    const StatusReply reply = ParseStatusReply(line);
+    if (reply.kind == StatusReply::Kind::Register) {
+        Require(reply.valueText.Length() < line.Length());
+        Require(reply.value == reply.valueText.ToInt());
+    }
+    fixture->panel.panel.HandleStatusReply(line);
+}
+
+void CheckGsmReply(const TString& line) {
+    const GsmStatus status = ParseGsmReply(line);
+    Require(status.operatorName.Length() <= line.Length());
+    Require(status.state.isEmpty() || line.Find(TString(u"Оператор=")) >= 0);
+    fixture->panel.panel.HandleGsmReply(line);
+    const QProgressBar& bar = fixture->panel.signalBar;
+    Require(bar.value() >= bar.minimum() && bar.value() <= bar.maximum());
+}
+
+void CheckVersionLine(const TString& line) {
+    VersionPort& port = fixture->port;
+    const TString versionBefore = port.ConfigVersion();
+    port.raised = false;
+    port.ParseVersionLine(line);
+    Require(port.raised == (line.Find(TString(u"Конфигурация")) >= 0));
+    Require(port.raised ? IsVersionText(port.ConfigVersion())
+                        : port.ConfigVersion() == versionBefore);
+    Require(port.HardwareVersion() >= -1);
+}
+
+} // namespace
+
+// Qt and the font libraries keep some allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libQt6\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(*argc, *argv);
+    SendLogsToNullDevice();
+    static Fixture made;
+    fixture = &made;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A line as the link hands it on: Windows-1251 up to the first NUL.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const TString line(bytes.c_str());
+    CheckStatusReply(line);
+    CheckGsmReply(line);
+    CheckVersionLine(line);
+    return 0;
+}
