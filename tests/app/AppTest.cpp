@@ -19,22 +19,12 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 using Commands = std::vector<std::u16string>;
 
 std::vector<std::u16string> Since(const Commands& all, size_t from) {
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 TEST(App, FoundDeviceIsIdentifiedAndPolledOnTheMainPage) {
@@ -177,7 +167,7 @@ TEST(App, CloseEndsTheSessionBeforeTheProgramCloses) {
     app.Main().Terminal().SendButton()->click();
     app.Close();
 
-    const std::string log = ReadFile(app.folder / "log.txt");
+    const std::string log = app.folder.ReadFile("log.txt");
     const size_t query = log.find("CloseQuery received");
     const size_t portClosed = log.find("closed", query);
     const size_t programClosed = log.find("Program CLOSED");
@@ -186,7 +176,7 @@ TEST(App, CloseEndsTheSessionBeforeTheProgramCloses) {
     ASSERT_NE(programClosed, std::string::npos);
     EXPECT_LT(portClosed, programClosed);
     EXPECT_NE(log.find(" Closing logs", programClosed), std::string::npos);
-    EXPECT_NE(ReadFile(app.folder / "terminal.txt").find("ver"), std::string::npos);
+    EXPECT_NE(app.folder.ReadFile("terminal.txt").find("ver"), std::string::npos);
 }
 
 TEST(App, UserChosenTypeBuildsItsPagesAndTheWheelScrollsThem) {
