@@ -4,7 +4,7 @@
 #include "common/TempFolder.h"
 #include "config/MessageSink.h"
 #include "config/SettingsPages.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "support/SimpleLog.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "devices/StatusPanel.h"
 #include "link/ComPort.h"
 #include "link/MemorySerialLine.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "session/DeviceTypes.h"
 #include "session/Questions.h"
 

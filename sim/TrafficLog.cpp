@@ -1,7 +1,7 @@
 #include "TrafficLog.h"
 
 #include "link/LinkFrame.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 #include <QString>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "PseudoTerminal.h"
 #include "SimOptions.h"
 #include "TrafficLog.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "sim/model/DeviceModel.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Start-up of the programmer: one instance per user, then the general log, then the window.
 #include "link/PortDiscovery.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "link/WritePacer.h"
 #include "support/SimpleLog.h"
 #include "ui/Application.h"

@@ -2,7 +2,7 @@
 
 #include "config/MessageSink.h"
 #include "config/ParameterModel.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 #include <QLineEdit>
 

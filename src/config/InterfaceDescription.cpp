@@ -1,6 +1,6 @@
 #include "config/InterfaceDescription.h"
 
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "support/SimpleLog.h"
 
 #include <QDir>

@@ -1,10 +1,11 @@
 #include "config/PageBuilder.h"
 
-#include "config/ControlAnchoring.h"
 #include "config/PageEvents.h"
 #include "config/PageScrolling.h"
 #include "config/ParameterModel.h"
-#include "link/QtText.h"
+#include "qtsupport/Anchoring.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/QtText.h"
 #include "support/SimpleLog.h"
 
 #include <QCheckBox>
@@ -38,13 +39,7 @@ constexpr int tableRowHeight = 21;
 // A template that expands itself would otherwise recurse until the stack runs out.
 constexpr int maxTemplateDepth = 8;
 
-const AnchorEdges inputAnchors = AnchorEdge::Left | AnchorEdge::Top | AnchorEdge::Right;
-
-QFont RegularFont(const QWidget* container) {
-    QFont font = container->font();
-    font.setBold(false);
-    return font;
-}
+const Qt::Edges inputAnchors = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
 
 // Client area of a page of the page control: that of its page stack.
 QRect PageArea(QTabWidget* pages) {
@@ -175,7 +170,7 @@ int PageBuilder::BuildTab(QWidget*, const QJsonObject& element, int y, Alignment
     Anchor(panel, inputAnchors);
     auto* bar = new QScrollBar(Qt::Vertical, tab);
     bar->setGeometry(tab->width() - scrollBarWidth, 0, scrollBarWidth, tab->height());
-    Anchor(bar, AnchorEdge::Top | AnchorEdge::Right | AnchorEdge::Bottom);
+    Anchor(bar, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     context.scrolling.Register(tab, panel, bar);
 
     Build(panel, content.toArray(), tabContentStart, nullptr);
@@ -212,9 +207,7 @@ int PageBuilder::BuildGroupBox(QWidget* container, const QJsonObject& element, i
         return y;
     }
     auto* box = new QGroupBox(*caption, container);
-    QFont bold = box->font();
-    bold.setBold(true);
-    box->setFont(bold);
+    Controls::SetBoldWeight(box);
     box->setGeometry(12, y + 12, container->width() - 24, 0);
     Anchor(box, inputAnchors);
     // The box's client area is the whole box: its content starts below the caption.
@@ -448,7 +441,7 @@ int PageBuilder::BuildTable(QWidget* container, const QJsonObject& element, int 
 
 QLabel* PageBuilder::MakeLabel(const QString& text, QWidget* container, int y) {
     auto* label = new QLabel(text, container);
-    label->setFont(RegularFont(container));
+    Controls::SetRegularWeight(label);
     label->move(labelLeft, y + 4);
     label->adjustSize();
     const int widest = std::max(0, container->width() - 60);
@@ -459,7 +452,7 @@ QLabel* PageBuilder::MakeLabel(const QString& text, QWidget* container, int y) {
 
 void PageBuilder::PlaceInput(QWidget* control, QWidget* container, int y, int x,
                              const QString& hint) {
-    control->setFont(RegularFont(container));
+    Controls::SetRegularWeight(control);
     control->setGeometry(x, y, container->width() - x - inputRightMargin, inputHeight);
     Anchor(control, inputAnchors);
     if (!hint.isEmpty())

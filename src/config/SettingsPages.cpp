@@ -2,7 +2,7 @@
 
 #include "config/InterfaceDescription.h"
 #include "config/PageBuilder.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "support/SimpleLog.h"
 
 #include <QCheckBox>

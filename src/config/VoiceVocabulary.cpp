@@ -1,6 +1,6 @@
 #include "config/VoiceVocabulary.h"
 
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 #include <QJsonArray>
 

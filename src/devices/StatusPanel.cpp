@@ -1,6 +1,6 @@
 #include "devices/StatusPanel.h"
 
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "session/DeviceTypes.h"
 #include "session/Questions.h"
 

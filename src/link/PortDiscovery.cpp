@@ -1,7 +1,7 @@
 #include "link/PortDiscovery.h"
 
 #include "link/QtSerialLine.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 #include <QSerialPortInfo>
 

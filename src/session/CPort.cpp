@@ -1,6 +1,6 @@
 #include "session/CPort.h"
 
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "session/DeviceSession.h"
 #include "session/SessionView.h"
 

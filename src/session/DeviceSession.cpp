@@ -1,7 +1,7 @@
 #include "session/DeviceSession.h"
 
 #include "link/PortDiscovery.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "session/CPort.h"
 #include "session/SessionView.h"
 

@@ -1,6 +1,6 @@
 #include "ui/ConnectionGroup.h"
 
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QComboBox>
 #include <QLabel>

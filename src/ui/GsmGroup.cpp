@@ -1,6 +1,6 @@
 #include "ui/GsmGroup.h"
 
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QLabel>
 #include <QProgressBar>

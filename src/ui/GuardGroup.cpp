@@ -1,7 +1,7 @@
 #include "ui/GuardGroup.h"
 
-#include "ui/Anchoring.h"
-#include "ui/Controls.h"
+#include "qtsupport/Anchoring.h"
+#include "qtsupport/Controls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,5 +13,5 @@ GuardGroup::GuardGroup(QWidget* page) : GroupFrame(page) {
     RowCaption(this, QStringLiteral("Состояние:"), 24);
     stateLabel = ValueLabel(this, QStringLiteral("выкл"), QRect(82, 24, 127, 16));
     guardButton = Button(this, QStringLiteral("Включить"), QRect(24, 51, 169, 25));
-    Anchoring::Anchor(guardButton, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    Anchor(guardButton, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
 }

@@ -1,7 +1,7 @@
 #include "ui/HeaderPanel.h"
 
-#include "ui/Anchoring.h"
-#include "ui/Controls.h"
+#include "qtsupport/Anchoring.h"
+#include "qtsupport/Controls.h"
 #include "ui/GroupFrame.h"
 
 #include <QLabel>
@@ -40,11 +40,11 @@ HeaderPanel::HeaderPanel(QWidget* window) : QWidget(window) {
     auto* buttonBackground = new QWidget(this);
     buttonBackground->setGeometry(683, 0, 334, 120);
     Paint(buttonBackground, ButtonBackground);
-    Anchoring::Anchor(buttonBackground, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    Anchor(buttonBackground, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
 
     batchProgressBar = Controls::ProgressBar(this, QRect(268, 126, 735, 20));
     batchProgressBar->hide();
-    Anchoring::Anchor(batchProgressBar, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    Anchor(batchProgressBar, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
 
     AddButtonGroup();
 }
@@ -53,7 +53,7 @@ void HeaderPanel::AddButtonGroup() {
     auto* group = new GroupFrame(this);
     group->setGeometry(685, 8, 318, 98);
     Paint(group, ButtonBackground);
-    Anchoring::Anchor(group, Qt::TopEdge | Qt::RightEdge);
+    Anchor(group, Qt::TopEdge | Qt::RightEdge);
 
     struct Place {
         HeaderButton button;

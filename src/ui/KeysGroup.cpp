@@ -1,6 +1,6 @@
 #include "ui/KeysGroup.h"
 
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #include "ui/MainPage.h"
 
-#include "ui/Anchoring.h"
+#include "qtsupport/Anchoring.h"
 #include "ui/ConnectionGroup.h"
 #include "ui/GsmGroup.h"
 #include "ui/GuardGroup.h"
@@ -23,6 +23,6 @@ MainPage::MainPage(QWidget* parent, QSize designSize) : QWidget(parent) {
 
     // The terminal takes the page's height down to 10 pixels above its bottom edge.
     terminal->resize(terminal->width(), height() - terminal->y() - 10);
-    Anchoring::Anchor(update, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
-    Anchoring::Anchor(terminal, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    Anchor(update, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    Anchor(terminal, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 }

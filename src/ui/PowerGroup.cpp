@@ -1,6 +1,6 @@
 #include "ui/PowerGroup.h"
 
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #include "ui/SettingsGroup.h"
 
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QPushButton>
 

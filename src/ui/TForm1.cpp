@@ -1,7 +1,7 @@
 #include "ui/TForm1.h"
 
 #include "support/SimpleLog.h"
-#include "ui/Anchoring.h"
+#include "qtsupport/Anchoring.h"
 #include "ui/ConnectionGroup.h"
 #include "ui/PageControl.h"
 #include "ui/Pictures.h"
@@ -66,7 +66,7 @@ TForm1::TForm1(SimpleLog& generalLog, Dialogs& dialogs, QStringList virtualPorts
     move(screen()->availableGeometry().center() - rect().center());
 
     header = new HeaderPanel(this);
-    Anchoring::Anchor(header, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    Anchor(header, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
     CreatePages();
 
     generalLog.Write(u"Program OPENED");
@@ -84,7 +84,7 @@ QTabWidget* TForm1::Pages() const {
 void TForm1::CreatePages() {
     pageControl = new PageControl(this);
     pageControl->setGeometry(0, HeaderPanel::Height, width(), height() - HeaderPanel::Height);
-    Anchoring::Anchor(pageControl, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    Anchor(pageControl, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     // The radio page goes in first: the tab bar's height, and so the pages' size, is known once
     // it has a tab with a picture.
@@ -98,7 +98,7 @@ void TForm1::CreatePages() {
     radioPage->resize(pageSize);
     radioList = new QTreeWidget(radioPage);
     radioList->setGeometry(16, 16, 976, 339);
-    Anchoring::Anchor(radioList, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    Anchor(radioList, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     QComboBox* deviceTypes = mainPage->Connection().DeviceTypeList();
     connect(deviceTypes, &QComboBox::activated, this, [this] {

@@ -1,6 +1,6 @@
 #include "ui/TForm2.h"
 
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QGuiApplication>
 #include <QLabel>

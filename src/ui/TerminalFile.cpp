@@ -1,6 +1,6 @@
 #include "ui/TerminalFile.h"
 
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "support/TString.h"
 
 namespace TerminalFile {

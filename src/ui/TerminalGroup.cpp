@@ -1,9 +1,9 @@
 #include "ui/TerminalGroup.h"
 
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "support/TimeStamp.h"
-#include "ui/Anchoring.h"
-#include "ui/Controls.h"
+#include "qtsupport/Anchoring.h"
+#include "qtsupport/Controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,9 +23,9 @@ TerminalGroup::TerminalGroup(QWidget* page) : GroupFrame(page) {
     commandEntry->setInsertPolicy(QComboBox::NoInsert);
     sendButton = Controls::Button(this, QStringLiteral("Отправить"), QRect(513, 221, 65, 21));
 
-    Anchoring::Anchor(transcript, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    Anchoring::Anchor(commandEntry, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
-    Anchoring::Anchor(sendButton, Qt::RightEdge | Qt::BottomEdge);
+    Anchor(transcript, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    Anchor(commandEntry, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    Anchor(sendButton, Qt::RightEdge | Qt::BottomEdge);
 
     connect(sendButton, &QPushButton::clicked, this, &TerminalGroup::Send);
     connect(commandEntry->lineEdit(), &QLineEdit::returnPressed, this, &TerminalGroup::Send);

@@ -1,6 +1,6 @@
 #include "ui/UpdateGroup.h"
 
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "config/FieldChecks.h"
 #include "config/PagesHarness.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "config/ParameterModel.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

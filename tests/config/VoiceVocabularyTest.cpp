@@ -1,5 +1,5 @@
 #include "config/VoiceVocabulary.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

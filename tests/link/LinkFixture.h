@@ -4,7 +4,7 @@
 #include "link/ComPort.h"
 #include "link/LinkFrame.h"
 #include "link/MemorySerialLine.h"
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 #include "link/WritePacer.h"
 #include "sim/model/DeviceModel.h"
 

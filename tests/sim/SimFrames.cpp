@@ -1,6 +1,6 @@
 #include "sim/SimFrames.h"
 
-#include "link/QtText.h"
+#include "qtsupport/QtText.h"
 
 TString DeviceFrame::Text() const {
     size_t end = 1;

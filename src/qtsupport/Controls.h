@@ -1,6 +1,6 @@
 #pragma once
-// Small builders for the absolutely placed controls of the main window: each puts a control at
-// its place (left, top, width, height in the parent's client area) with the window's look.
+// Small builders for absolutely placed controls: each puts a control at
+// its place (left, top, width, height in the parent's client area) with the program's look.
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -17,8 +17,9 @@ namespace Controls {
 
 // A group box with a bold caption; its controls keep the regular weight.
 void SetUpGroup(QGroupBox* group, const QString& caption, QRect place);
-// Regular weight inside a bold-captioned group; everything else comes from the window's font.
+// Regular weight inside a bold-captioned group; everything else comes from the parent's font.
 void SetRegularWeight(QWidget* control);
+void SetBoldWeight(QWidget* control);
 // A regular label sized to its fixed text, with its top-left corner at the point.
 QLabel* Label(QWidget* parent, const QString& text, QPoint place);
 // A regular label for changing values: its place is wide enough for the longest value.

@@ -1,4 +1,4 @@
-#include "ui/Controls.h"
+#include "qtsupport/Controls.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,6 +20,10 @@ void SetRegularWeight(QWidget* control) {
     SetWeight(control, QFont::Normal);
 }
 
+void SetBoldWeight(QWidget* control) {
+    SetWeight(control, QFont::Bold);
+}
+
 template <class Control> static Control* Regular(Control* control, QRect place) {
     SetRegularWeight(control);
     control->setGeometry(place);
@@ -28,7 +32,7 @@ template <class Control> static Control* Regular(Control* control, QRect place) 
 
 void SetUpGroup(QGroupBox* group, const QString& caption, QRect place) {
     group->setTitle(caption);
-    SetWeight(group, QFont::Bold);
+    SetBoldWeight(group);
     group->setGeometry(place);
 }
 
@@ -46,7 +50,7 @@ QLabel* ValueLabel(QWidget* parent, const QString& text, QRect place) {
 
 QLabel* RowCaption(QWidget* parent, const QString& text, int top) {
     QLabel* caption = Label(parent, text, QPoint(12, top));
-    SetWeight(caption, QFont::Bold);
+    SetBoldWeight(caption);
     caption->adjustSize();
     return caption;
 }
