@@ -73,7 +73,6 @@ public:
     void DeviceLost() override;
     void PollStatus() override { Enqueue(TString(u" gsm?"), true, false); }
     void BatchDone() override { Enqueue(TString(u" #S0?"), true, true); }
-    void VersionLine(const TString&) override { Enqueue(TString(u" #S54?"), true, false); }
 
 private:
     Session& session;
@@ -120,12 +119,14 @@ private:
         }
         case TextLine: {
             const Bytes text = script.Chunk();
-            DeliverFrame(LinkFrame::LinePayload(0x20, std::string(text.begin(), text.end())),
+            DeliverFrame(LinkFrame::LinePayload(LinkFrame::TextPayload,
+                                                std::string(text.begin(), text.end())),
                          control & 0x08, 0, control & 0x20);
             break;
         }
         case Presence:
-            DeliverFrame(LinkFrame::LinePayload(0x01, "Korvan"), true, 0, false);
+            DeliverFrame(LinkFrame::LinePayload(LinkFrame::PresencePayload, "Korvan"), true, 0,
+                         false);
             break;
         case Ticks:
             Tick(1 + (control >> 3));
@@ -197,6 +198,8 @@ void FuzzPort::HandleReplyLine(const TString& line) {
         Enqueue(TString(u" ") + line.SubString(1, line.Length() - 1), true, false);
     else if (line.StartsWith(TString(u"end")))
         Enqueue(TString(u"end"), false, false);
+    else if (line.StartsWith(TString(u"ver:")))
+        Enqueue(TString(u" #S54?"), true, false);
 }
 
 void FuzzPort::DeviceLost() {

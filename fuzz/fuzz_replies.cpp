@@ -3,16 +3,15 @@
 // widgets. No crash, no undefined behaviour, and every parsed part lies within the line.
 #include "QuietLog.h"
 #include "devices/StatusPanel.h"
-#include "link/ComPort.h"
-#include "link/MemorySerialLine.h"
-#include "qtsupport/QtText.h"
+#include "link/PortDiscovery.h"
+#include "session/DeviceSession.h"
 #include "session/DeviceTypes.h"
 #include "session/Questions.h"
+#include "session/VersionLine.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -40,46 +39,36 @@ public:
     bool Question(const QString&, const QString&) override { return false; }
 };
 
-// The main page's status fields, made once: widgets need the application object.
+class NoPorts : public PortEnumerator {
+public:
+    std::vector<PortCandidate> List() override { return {}; }
+};
+
+// The main page's status fields on a session without a device, made once: widgets need the
+// application object.
 struct Panel {
     Panel() {
         deviceTypeList.addItems(DeviceTypeNames());
         signalBar.setRange(0, 31);
     }
 
-    QLabel versionLabel, gsmStateLabel, operatorLabel, voltageLabel, sourceLabel, guardStateLabel;
-    QLineEdit serialField;
+    NoPorts noPorts;
+    PortDiscovery discovery{noPorts, {}, {}};
+    DeviceSession session{discovery};
+    QLabel gsmStateLabel, operatorLabel, voltageLabel, sourceLabel, guardStateLabel;
     QComboBox deviceTypeList;
     QProgressBar signalBar;
     QPushButton guardButton;
     NoQuestions questions;
-    StatusPanel panel{StatusWidgets{&versionLabel, &serialField, &deviceTypeList, &gsmStateLabel,
-                                    &operatorLabel, &signalBar, &voltageLabel, &sourceLabel,
-                                    &guardStateLabel, &guardButton, nullptr},
+    StatusPanel panel{session,
+                      StatusWidgets{&deviceTypeList, &gsmStateLabel, &operatorLabel, &signalBar,
+                                    &voltageLabel, &sourceLabel, &guardStateLabel, &guardButton,
+                                    nullptr},
                       questions, StatusHooks{}};
-};
-
-// The version-line parser is the link's; this link's line stays unused.
-class VersionPort : public ComPort {
-public:
-    explicit VersionPort(Panel& panel)
-        : ComPort(MakeMemoryLine().line, TString(u"COM8"), TString(u"(COM8)")), panel(panel) {}
-
-    void VersionLine(const TString& line) override {
-        raised = true;
-        panel.versionLabel.setText(ToQString(line));
-        panel.panel.IdentifyDevice(ConfigVersion(), TString(HardwareVersion()));
-    }
-
-    bool raised = false;
-
-private:
-    Panel& panel;
 };
 
 struct Fixture {
     Panel panel;
-    VersionPort port{panel};
 };
 
 Fixture* fixture = nullptr;
@@ -102,15 +91,16 @@ void CheckGsmReply(const TString& line) {
     Require(bar.value() >= bar.minimum() && bar.value() <= bar.maximum());
 }
 
+// A parsed line identifies the device on the panel, as the session does.
 void CheckVersionLine(const TString& line) {
-    VersionPort& port = fixture->port;
-    const TString versionBefore = port.ConfigVersion();
-    port.raised = false;
-    port.ParseVersionLine(line);
-    Require(port.raised == (line.Find(TString(u"Конфигурация")) >= 0));
-    Require(port.raised ? IsVersionText(port.ConfigVersion())
-                        : port.ConfigVersion() == versionBefore);
-    Require(port.HardwareVersion() >= -1);
+    const std::optional<VersionNumbers> numbers = ParseVersionLine(line);
+    Require(numbers.has_value() == (line.Find(TString(u"Конфигурация")) >= 0));
+    if (!numbers)
+        return;
+    Require(IsVersionText(numbers->configVersion));
+    Require(numbers->hardwareVersion.value_or(0) >= 0);
+    fixture->panel.session.SetVersion(line, numbers->configVersion,
+                                      numbers->hardwareVersion.value_or(-1));
 }
 
 } // namespace

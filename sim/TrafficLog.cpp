@@ -26,9 +26,9 @@ QString PayloadText(const LinkFrame::Frame& frame) {
 
 QString Describe(const LinkFrame::Frame& frame) {
     const QString kind = frame.kind == 1 ? QStringLiteral("final") : QStringLiteral("more");
-    if (frame.length > 0 && frame.payload[0] == 0x01)
+    if (frame.length > 0 && frame.payload[0] == LinkFrame::PresencePayload)
         return QStringLiteral("presence \"%1\"").arg(PayloadText(frame));
-    if (frame.length > 0 && frame.payload[0] == 0x20)
+    if (frame.length > 0 && frame.payload[0] == LinkFrame::TextPayload)
         return QStringLiteral("\"%1\" (%2)").arg(PayloadText(frame), kind);
     return QStringLiteral("payload of %1 bytes (%2)").arg(frame.length).arg(kind);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint8_t PresencePayload = 0x01;
-constexpr uint8_t TextPayload = 0x20;
 constexpr uint8_t MoreToCome = 0;
 constexpr uint8_t FinalFrame = 1;
 constexpr std::string_view PresenceText = "Korvan";
@@ -21,7 +19,7 @@ constexpr size_t MaxLineBytes = LinkFrame::MaxPayload - 2;
 std::vector<uint8_t> TextLinePayload(const TString& line) {
     std::string narrow = line.ToNarrow(1251);
     narrow.resize(std::min(narrow.size(), MaxLineBytes));
-    return LinkFrame::LinePayload(TextPayload, narrow);
+    return LinkFrame::LinePayload(LinkFrame::TextPayload, narrow);
 }
 
 TString CommandText(const uint8_t* payload, size_t length) {
@@ -71,7 +69,8 @@ void DeviceModel::HandleFrame(const uint8_t* payload, size_t length) {
     if (!answering)
         return;
     if (command.IsEmpty()) {
-        SendFrame(LinkFrame::LinePayload(PresencePayload, std::string(PresenceText)), FinalFrame);
+        SendFrame(LinkFrame::LinePayload(LinkFrame::PresencePayload, std::string(PresenceText)),
+                  FinalFrame);
         return;
     }
     SendLines(firmware->Execute(command), true);

@@ -1,16 +1,11 @@
 #include "sim/model/StatusRegisters.h"
 
+#include "link/DeviceRegisters.h"
 #include "sim/model/DeviceModel.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int Guard = 0;
-constexpr int SupplyVoltage = 6;
-constexpr int SerialNumber = 54;
-constexpr int RadioAdding = 63;
-constexpr int RadioDeletion = 64;
 
 uint32_t CeilDiv(uint32_t value, uint32_t divisor) {
     return (value + divisor - 1) / divisor;
@@ -23,17 +18,19 @@ uint32_t CountDown(uint32_t left, uint32_t ms) {
 } // namespace
 
 StatusRegisters::StatusRegisters(const DeviceOptions& options) : options(options) {
-    special[Guard] = {[this] { return ReadGuard(); },
-                      [this](const TString& value) { WriteGuard(value); }};
-    special[SupplyVoltage] = {[this] { return TString(this->options.supplyTenthsOfVolt); }, {}};
-    special[SerialNumber] = {[this] { return TString(this->options.serialNumber); }, {}};
-    special[RadioAdding] = {[this] { return TString(CeilDiv(addingLeftMs, 1000)); },
-                            [this](const TString& value) {
-                                addingLeftMs =
-                                    static_cast<uint32_t>(std::max(value.ToInt(), 0)) * 1000;
-                            }};
+    special[DeviceRegister::Guard] = {[this] { return ReadGuard(); },
+                                      [this](const TString& value) { WriteGuard(value); }};
+    special[DeviceRegister::SupplyVoltage] = {
+        [this] { return TString(this->options.supplyTenthsOfVolt); }, {}};
+    special[DeviceRegister::SerialNumber] = {[this] { return TString(this->options.serialNumber); },
+                                             {}};
+    special[DeviceRegister::RadioAdding] = {
+        [this] { return TString(CeilDiv(addingLeftMs, 1000)); },
+        [this](const TString& value) {
+            addingLeftMs = static_cast<uint32_t>(std::max(value.ToInt(), 0)) * 1000;
+        }};
     // The device reports "<number> <result>"; result 0 means the radio device is gone.
-    special[RadioDeletion] = {
+    special[DeviceRegister::RadioDeletion] = {
         [this] { return lastDeletion; },
         [this](const TString& value) { lastDeletion = TString(value.ToInt()) + u" 0"; }};
 }

@@ -1,12 +1,13 @@
 #include "devices/StatusPanel.h"
 
+#include "link/DeviceRegisters.h"
 #include "qtsupport/QtText.h"
+#include "session/DeviceSession.h"
 #include "session/DeviceTypes.h"
 #include "session/Questions.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr int GuardRegister = 0;
-constexpr int VoltageRegister = 6;
-constexpr int SerialRegister = 54;
-constexpr int DeletionRegister = 64;
 constexpr int MainsVoltageTenths = 70;
 
 // Stops the port timer for the lifetime of the guard and restores its former state, so the
@@ -45,8 +42,16 @@ private:
 
 } // namespace
 
-StatusPanel::StatusPanel(const StatusWidgets& widgets, Questions& questions, StatusHooks hooks)
-    : widgets(widgets), questions(questions), hooks(std::move(hooks)) {}
+StatusPanel::StatusPanel(DeviceSession& session, const StatusWidgets& widgets, Questions& questions,
+                         StatusHooks hooks, QObject* parent)
+    : QObject(parent), session(session), widgets(widgets), questions(questions),
+      hooks(std::move(hooks)) {
+    session.OnReply(TString(u"#S"), this, [this](const TString& line) { HandleStatusReply(line); });
+    session.OnAnswer(" gsm?", this, [this](const TString& line) { HandleGsmReply(line); });
+    connect(&session, &DeviceSession::Identified, this, &StatusPanel::IdentifyDevice);
+    // The next device is offered the read again unless it is the same one.
+    connect(&session, &DeviceSession::Ended, this, [this] { settingsQuestionHandled = false; });
+}
 
 void StatusPanel::HandleStatusReply(const TString& line) {
     const StatusReply reply = ParseStatusReply(line);
@@ -57,17 +62,17 @@ void StatusPanel::HandleStatusReply(const TString& line) {
     if (reply.kind != StatusReply::Kind::Register)
         return;
     switch (reply.registerNumber) {
-    case GuardRegister:
+    case DeviceRegister::Guard:
         ShowGuardState(reply.value);
         break;
-    case VoltageRegister:
+    case DeviceRegister::SupplyVoltage:
         ShowVoltage(reply.value);
         break;
-    case SerialRegister:
-        widgets.serialField->setText(ToQString(reply.valueText));
+    case DeviceRegister::SerialNumber:
+        session.SetSerialNumber(reply.valueText);
         OfferSettingsRead();
         break;
-    case DeletionRegister:
+    case DeviceRegister::RadioDeletion:
         if (reply.value != 0 && hooks.deletionResult)
             hooks.deletionResult(reply.valueText, reply.value);
         break;
@@ -107,13 +112,13 @@ void StatusPanel::HandleGsmReply(const TString& line) {
     widgets.gsmStateLabel->setText(status.state);
 }
 
-void StatusPanel::IdentifyDevice(const TString& configVersion, const TString& hardwareVersion) {
+void StatusPanel::IdentifyDevice(const TString& configVersion, int32_t hardwareVersion) {
     if (hooks.setRadioTabVisible)
         hooks.setRadioTabVisible(CompareVersions(configVersion, TString(u"1.45")) >= 0);
     {
         // The change handler runs once below, whether or not the selection changed.
         const QSignalBlocker quiet(widgets.deviceTypeList);
-        widgets.deviceTypeList->setCurrentIndex(DeviceTypeFromHardware(hardwareVersion));
+        widgets.deviceTypeList->setCurrentIndex(DeviceTypeFromHardware(TString(hardwareVersion)));
     }
     Run(hooks.deviceTypeChanged);
     OfferSettingsRead();
@@ -121,16 +126,17 @@ void StatusPanel::IdentifyDevice(const TString& configVersion, const TString& ha
 
 void StatusPanel::OfferSettingsRead() {
     const PortTimerHold hold(widgets.portTimer);
-    if (settingsQuestionHandled || widgets.versionLabel->text().isEmpty() ||
-        widgets.serialField->text().isEmpty())
+    if (settingsQuestionHandled || session.VersionLine().IsEmpty() ||
+        session.SerialNumber().IsEmpty())
         return;
     settingsQuestionHandled = true;
-    AskOrRefresh();
-    rememberedSerial = ToTString(widgets.serialField->text());
+    // The session may end while the question is open: remember the serial asked about.
+    const TString serial = session.SerialNumber();
+    AskOrRefresh(serial);
+    rememberedSerial = serial;
 }
 
-void StatusPanel::AskOrRefresh() {
-    const TString serial = ToTString(widgets.serialField->text());
+void StatusPanel::AskOrRefresh(const TString& serial) {
     if (!rememberedSerial.IsEmpty() && rememberedSerial == serial) {
         Run(hooks.refreshRadioTable);
         return;

@@ -1,24 +1,24 @@
 #pragma once
-// The live state of the connected device on the main page: version, serial number and type,
-// GSM, power and guard. Fed by the session's reply dispatch; runs the identification that follows
-// the version line and offers, once per device, to read its configuration.
+// The live state of the connected device on the main page: type, GSM, power and guard. Attaches
+// itself to the session's status and GSM replies and to its identification; keeps the serial
+// number in the session and offers, once per device, to read its configuration.
 #include "devices/StatusReplies.h"
 #include "support/SimpleLog.h"
 #include "support/TString.h"
 
+#include <QObject>
+
 #include <functional>
 
+class DeviceSession;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 class Questions;
 
 struct StatusWidgets {
-    QLabel* versionLabel = nullptr;
-    QLineEdit* serialField = nullptr;
     QComboBox* deviceTypeList = nullptr;
     QLabel* gsmStateLabel = nullptr;
     QLabel* operatorLabel = nullptr;
@@ -42,26 +42,28 @@ struct StatusHooks {
     std::function<void(const TString& valueText, int value)> deletionResult;
 };
 
-class StatusPanel {
+class StatusPanel : public QObject {
+    Q_OBJECT
+
 public:
-    StatusPanel(const StatusWidgets& widgets, Questions& questions, StatusHooks hooks);
+    StatusPanel(DeviceSession& session, const StatusWidgets& widgets, Questions& questions,
+                StatusHooks hooks, QObject* parent = nullptr);
 
     void HandleStatusReply(const TString& line);
     void HandleGsmReply(const TString& line);
-    void IdentifyDevice(const TString& configVersion, const TString& hardwareVersion);
+    void IdentifyDevice(const TString& configVersion, int32_t hardwareVersion);
     void OfferSettingsRead();
 
-    // The session ended: the next device is offered the read again unless it is the same one.
-    void ClearSettingsQuestion() { settingsQuestionHandled = false; }
     bool SettingsQuestionHandled() const { return settingsQuestionHandled; }
     const TString& RememberedSerial() const { return rememberedSerial; }
 
 private:
     void ShowGuardState(int value);
     void ShowVoltage(int value);
-    void AskOrRefresh();
+    void AskOrRefresh(const TString& serial);
     static void Run(const std::function<void()>& hook);
 
+    DeviceSession& session;
     StatusWidgets widgets;
     Questions& questions;
     StatusHooks hooks;

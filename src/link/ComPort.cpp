@@ -16,8 +16,6 @@ constexpr int TwoStopBits = 2;
 constexpr int32_t LossTicks = 60;
 constexpr int32_t QuietTicks = 10;
 constexpr int32_t PollTicks = 10;
-constexpr uint8_t PresenceKind = 0x01;
-constexpr uint8_t TextKind = 0x20;
 
 // The payload's text: from its second byte up to the first NUL or the end.
 std::string PayloadText(const uint8_t* payload, size_t length) {
@@ -25,26 +23,6 @@ std::string PayloadText(const uint8_t* payload, size_t length) {
         return {};
     const char* text = reinterpret_cast<const char*>(payload + 1);
     return std::string(text, strnlen(text, length - 1));
-}
-
-bool IsDigit(char16_t unit) {
-    return unit >= u'0' && unit <= u'9';
-}
-
-int SkipToDigit(const TString& line, int at) {
-    while (at < line.Length() && !IsDigit(line[at]))
-        ++at;
-    return at;
-}
-
-int EndOfDigitsAndDots(const TString& line, int at) {
-    while (at < line.Length() && (IsDigit(line[at]) || line[at] == u'.'))
-        ++at;
-    return at;
-}
-
-bool IsVersionLine(const TString& line) {
-    return line.StartsWith(TString(u"Версия")) || line.StartsWith(TString(u"ver:"));
 }
 
 } // namespace
@@ -69,12 +47,12 @@ bool ComPort::SendBytes(const uint8_t* data, size_t length) {
         LogPayloadTooLong(data, length);
         return false;
     }
-    if (baudHunting)
-        SetBaudRate(baudRate == InitialBaud ? OtherBaud : InitialBaud);
+    if (BaudHunting())
+        SetBaudRate(BaudRate() == InitialBaud ? OtherBaud : InitialBaud);
     if (length == 1 && data[0] == 0)
         quietCountdown = QuietTicks;
     if (length > 0 && data[0] == ' ')
-        log.Write(" <--- :" + PayloadText(data, length));
+        Log().Write(" <--- :" + PayloadText(data, length));
     const std::vector<uint8_t> frame = LinkFrame::Build(data, length);
     WriteRaw(frame.data(), frame.size());
     return true;
@@ -90,7 +68,7 @@ bool ComPort::SendNarrow(const std::string& text) {
 
 void ComPort::SendKeepAlive() {
     SendNarrow(std::string());
-    awaitedCommand = KeepAliveMark;
+    awaited = QueuedCommand{KeepAliveMark, true, false, Retries::None};
 }
 
 void ComPort::WriteRaw(const uint8_t* bytes, size_t length) {
@@ -99,13 +77,13 @@ void ComPort::WriteRaw(const uint8_t* bytes, size_t length) {
 
 void ComPort::LogPayloadTooLong(const uint8_t* data, size_t length) {
     const char* text = reinterpret_cast<const char*>(data);
-    log.Write("Error: payload of " + std::to_string(length) +
-              " bytes not sent: " + std::string(text, strnlen(text, length)));
+    Log().Write("Error: payload of " + std::to_string(length) +
+                " bytes not sent: " + std::string(text, strnlen(text, length)));
 }
 
 // ---- Command queue ----
 
-bool ComPort::Enqueue(const TString& command, bool awaitReply, bool echo) {
+bool ComPort::Enqueue(const TString& command, bool awaitReply, bool echo, Retries retries) {
     if (SessionEnded())
         return false;
     std::string text = command.ToNarrow();
@@ -113,7 +91,7 @@ bool ComPort::Enqueue(const TString& command, bool awaitReply, bool echo) {
         LogPayloadTooLong(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1);
         return false;
     }
-    commandQueue.push_back(QueuedCommand{std::move(text), awaitReply, echo});
+    commandQueue.push_back(QueuedCommand{std::move(text), awaitReply, echo, retries});
     pollDivider = PollTicks;
     RunPump();
     return true;
@@ -128,43 +106,49 @@ bool ComPort::RunPump() {
         return false;
     const uint32_t now = clock.TickMs();
     const auto replyTimedOut = [&] { return now - lastSendTick > ReplyTimeoutMs; };
-    if (commandQueue.empty() && quietCountdown <= 0 && (awaitedCommand.empty() || replyTimedOut()))
+    const bool awaiting = !awaited.text.empty();
+    if (commandQueue.empty() && quietCountdown <= 0 && (!awaiting || replyTimedOut()))
         SendKeepAlive();
     for (;;) {
         if (commandQueue.empty())
             return true;
-        if (!awaitedCommand.empty() && !replyTimedOut())
+        if (!awaited.text.empty() && !replyTimedOut())
             return true;
         if (quietCountdown < 1) {
-            log.Write(std::string("Send KA"));
+            Log().Write(std::string("Send KA"));
             SendKeepAlive();
             return true;
         }
-        if (!awaitedCommand.empty()) {
-            if (awaitedCommand != KeepAliveMark && awaitedCommand != " ver") {
-                if (++retryCount != MaxSends) {
-                    log.Write(std::string("Retry"));
-                    SendNarrow(awaitedCommand);
-                    lastSendTick = now;
-                    return true;
-                }
-                if (!Raised([this] { NoReply(); }))
-                    return false;
+        if (!awaited.text.empty()) {
+            if (awaited.retries == Retries::UpToMaxSends && ++retryCount != MaxSends) {
+                Log().Write(std::string("Retry"));
+                SendNarrow(awaited.text);
+                lastSendTick = now;
+                return true;
             }
-            // Given up: a later command without await flag must not revive it.
-            awaitedCommand.clear();
+            if (!GiveUpAwaited())
+                return false;
         }
         if (!TakeNextCommand(now))
             return false;
     }
 }
 
+bool ComPort::GiveUpAwaited() {
+    const bool counted = awaited.retries == Retries::UpToMaxSends;
+    if (counted && !Raised([this] { NoReply(); }))
+        return false;
+    // Given up: a later command without await flag must not revive it.
+    awaited = QueuedCommand{};
+    return true;
+}
+
 bool ComPort::TakeNextCommand(uint32_t now) {
     QueuedCommand next = std::move(commandQueue.front());
     commandQueue.pop_front();
     if (next.awaitReply)
-        awaitedCommand = next.text;
-    echoFlag = next.echo;
+        awaited = next;
+    SetEchoFlag(next.echo);
     retryCount = 0;
     lastSendTick = now;
     if (next.text == EndMarker) {
@@ -179,21 +163,20 @@ bool ComPort::TakeNextCommand(uint32_t now) {
 void ComPort::Tick() {
     if (SessionEnded() || !devicePresent)
         return;
-    if (uploadState == 0 && --pollDivider == 0) {
+    if (!UploadRunning() && --pollDivider == 0) {
         pollDivider = PollTicks;
         if (commandQueue.empty() && !Raised([this] { PollStatus(); }))
             return;
     }
     --quietCountdown;
-    if (uploadState != 0) {
-        if (upload)
-            upload->UploadTick();
+    if (UploadRunning()) {
+        upload->UploadTick();
         return;
     }
     if (!RunPump())
         return;
     if (--lossCountdown == 0) {
-        baudHunting = true;
+        SetBaudHunting(true);
         devicePresent = false;
         DeviceLost(); // may destroy this object
     }
@@ -213,25 +196,17 @@ void ComPort::OnBytesAvailable(size_t count) {
     }
 }
 
-bool ComPort::RawUploadState() const {
-    return (uploadState >= 1 && uploadState <= 3) || (uploadState >= 5 && uploadState <= 9);
-}
-
-bool ComPort::IsUploadPayload(uint8_t kind) const {
-    return (kind == 0x03 && uploadState == 4) || kind == 0x41 || kind == 0x37 || kind == 0x45;
-}
-
 bool ComPort::ConsumeReceived(size_t total) {
     pendingBytes = 0;
-    if (RawUploadState())
-        return !upload || Raised([&] { upload->HandleRawReply(receiveBuffer, total); });
+    if (upload && upload->TakesRawBytes())
+        return Raised([&] { upload->HandleRawReply(receiveBuffer, total); });
     const LinkFrame::ScanResult result = LinkFrame::Scan(
         receiveBuffer, total,
         [this](const LinkFrame::Frame& frame) {
             // The device never sends flags 1: such a frame is our own echo or line noise.
             return frame.flags == 1 || HandlePayload(frame.payload, frame.length, frame.kind == 1);
         },
-        [this] { log.Write(std::string("BAD CRC !")); });
+        [this] { Log().Write(std::string("BAD CRC !")); });
     if (result.stopped)
         return false;
     if (result.keepFrom < total) {
@@ -249,53 +224,33 @@ bool ComPort::HandlePayload(const uint8_t* payload, size_t length, bool final) {
     if (length == 0)
         return Raised([&] { HandleOtherPayload(payload, length); });
     const uint8_t kind = payload[0];
-    if (kind == PresenceKind || kind == TextKind)
-        log.Write(" ---> : " + PayloadText(payload, length));
-    if (kind == PresenceKind) {
+    if (kind == LinkFrame::PresencePayload || kind == LinkFrame::TextPayload)
+        Log().Write(" ---> : " + PayloadText(payload, length));
+    if (kind == LinkFrame::PresencePayload) {
         if (devicePresent) {
-            if (awaitedCommand == KeepAliveMark)
-                awaitedCommand.clear();
+            if (awaited.text == KeepAliveMark)
+                awaited = QueuedCommand{};
             return true;
         }
         devicePresent = true;
-        baudHunting = false;
+        SetBaudHunting(false);
         const TString text(PayloadText(payload, length).c_str());
         return Raised([&] { DeviceFound(text); });
     }
-    if (kind == TextKind)
+    if (kind == LinkFrame::TextPayload)
         return HandleTextLine(payload, length, final);
-    if (IsUploadPayload(kind))
-        return !upload || Raised([&] { upload->HandleUploadPayload(payload, length); });
+    if (upload && upload->ClaimsPayload(kind))
+        return Raised([&] { upload->HandleUploadPayload(payload, length); });
     return Raised([&] { HandleOtherPayload(payload, length); });
 }
 
 bool ComPort::HandleTextLine(const uint8_t* payload, size_t length, bool final) {
     const TString line(PayloadText(payload, length).c_str());
-    if ((awaitedCommand.empty() || echoFlag) && !Raised([&] { ShowReceivedLine(line); }))
+    if ((awaited.text.empty() || EchoFlag()) && !Raised([&] { ShowReceivedLine(line); }))
         return false;
-    if (IsVersionLine(line)) {
-        if (!Raised([&] { ParseVersionLine(line); }))
-            return false;
-    } else if (!Raised([&] { HandleReplyLine(line); })) {
+    if (!Raised([&] { HandleReplyLine(line); }))
         return false;
-    }
     if (final)
-        awaitedCommand.clear();
+        awaited = QueuedCommand{};
     return RunPump();
-}
-
-void ComPort::ParseVersionLine(const TString& line) {
-    const int word = line.Find(TString(u"Конфигурация"));
-    if (word < 0)
-        return;
-    const int versionStart = SkipToDigit(line, word);
-    const int versionEnd = EndOfDigitsAndDots(line, versionStart);
-    configVersion = line.SubString(versionStart, versionEnd - versionStart);
-    const int hv = line.Find(TString(u"HV"), versionEnd);
-    if (hv >= 0) {
-        const int numberStart = SkipToDigit(line, hv);
-        const int numberEnd = EndOfDigitsAndDots(line, numberStart);
-        hardwareVersion = line.SubString(numberStart, numberEnd - numberStart).ToInt();
-    }
-    VersionLine(line);
 }

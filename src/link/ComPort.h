@@ -34,9 +34,16 @@ public:
     // Paced write of bytes as they are (frames, or the upload's unframed data).
     void WriteRaw(const uint8_t* bytes, size_t length);
 
+    // What the pump does with an awaited command that got no reply in time.
+    enum class Retries {
+        UpToMaxSends, // sent again, at most MaxSends in all, then NoReply
+        None,         // given up at once, without NoReply (a question asked again later anyway)
+    };
+
     // Queues a command exactly as it goes on the wire (leading space included), or the end
     // marker "end", and runs the pump. False (nothing queued) when it is too long to frame.
-    bool Enqueue(const TString& command, bool awaitReply, bool echo);
+    bool Enqueue(const TString& command, bool awaitReply, bool echo,
+                 Retries retries = Retries::UpToMaxSends);
     void Pump();
     // The 100 ms step of the session's link: status poll, keep-alive, retries, loss.
     void Tick();
@@ -45,18 +52,13 @@ public:
     // One received payload. Returns false when a handler ended the session or destroyed the
     // link: the caller must then return without touching the object.
     bool HandlePayload(const uint8_t* payload, size_t length, bool final);
-    // Takes the configuration and hardware versions from a version line and raises VersionLine;
-    // a line without "Конфигурация" changes nothing.
-    void ParseVersionLine(const TString& line);
 
     void SetUpload(std::unique_ptr<LinkUpload> delegate) { upload = std::move(delegate); }
     LinkUpload* Upload() const { return upload.get(); }
 
     bool DevicePresent() const { return devicePresent; }
     // Windows-1251 text of the command whose reply is awaited, "ka" for a keep-alive, or empty.
-    const std::string& AwaitedCommand() const { return awaitedCommand; }
-    const TString& ConfigVersion() const { return configVersion; }
-    int32_t HardwareVersion() const { return hardwareVersion; }
+    const std::string& AwaitedCommand() const { return awaited.text; }
     size_t QueueLength() const { return commandQueue.size(); }
     int32_t LossCountdown() const { return lossCountdown; }
     int32_t QuietCountdown() const { return quietCountdown; }
@@ -81,14 +83,16 @@ public:
     virtual void CommandSent() {}
     virtual void PollStatus() {}
     virtual void BatchDone() {}
-    virtual void VersionLine(const TString& /*line*/) {}
 
 private:
     struct QueuedCommand {
         std::string text; // Windows-1251
-        bool awaitReply;
-        bool echo;
+        bool awaitReply = false;
+        bool echo = false;
+        Retries retries = Retries::None;
     };
+
+    bool UploadRunning() const { return upload && upload->Running(); }
 
     bool SendNarrow(const std::string& text);
     void SendKeepAlive();
@@ -96,8 +100,7 @@ private:
     bool TakeNextCommand(uint32_t now);
     bool ConsumeReceived(size_t total);
     bool HandleTextLine(const uint8_t* payload, size_t length, bool final);
-    bool IsUploadPayload(uint8_t kind) const;
-    bool RawUploadState() const;
+    bool GiveUpAwaited();
     void LogPayloadTooLong(const uint8_t* data, size_t length);
     // Raises a virtual operation (or a delegate call); false when the link must stop at once.
     template <typename Raise> bool Raised(Raise&& raise);
@@ -113,7 +116,5 @@ private:
     int32_t retryCount = 0;
     std::unique_ptr<LinkUpload> upload;
     bool devicePresent = false;
-    std::string awaitedCommand;
-    TString configVersion;
-    int32_t hardwareVersion = -1;
+    QueuedCommand awaited; // its text is empty when no reply is awaited
 };

@@ -44,8 +44,6 @@ public:
     const TString& PortName() const { return portName; }
     const TString& FriendlyName() const { return friendlyName; }
     int32_t BaudRate() const { return baudRate; }
-    int32_t UploadState() const { return uploadState; }
-    void SetUploadState(int32_t state) { uploadState = state; }
     bool BaudHunting() const { return baudHunting; }
     void SetBaudHunting(bool hunting) { baudHunting = hunting; }
     // Echo flag of the command being processed; port discovery's still-present mark as well.
@@ -57,14 +55,6 @@ protected:
     WritePacer& Pacer() { return pacer; }
     void LogFailure(const char16_t* call, uint32_t code);
 
-    SimpleLog log;
-    int32_t uploadState = 0;
-    TString portName;
-    TString friendlyName;
-    int32_t baudRate;
-    bool baudHunting = true;
-    bool echoFlag = true;
-
 private:
     friend class WritePacer;
     void ApplyBaudRate(int rate);
@@ -72,6 +62,12 @@ private:
     int32_t LineBaudRate() const { return lineBaudRate; }
     void SchedulePoll();
 
+    SimpleLog log;
+    TString portName;
+    TString friendlyName;
+    int32_t baudRate;
+    bool baudHunting = true;
+    bool echoFlag = true;
     std::unique_ptr<SerialLine> line;
     WritePacer& pacer;
     int32_t lineBaudRate;

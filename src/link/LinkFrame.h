@@ -15,11 +15,15 @@ constexpr size_t Overhead = 9;   // header and checksum
 constexpr size_t MaxPayload = 255;
 
 uint16_t Checksum(const uint8_t* fromKind, size_t count);
+// The first byte of a payload the device sends.
+constexpr uint8_t PresencePayload = 0x01; // the device answers a keep-alive
+constexpr uint8_t TextPayload = 0x20;     // a text line
+
 // kind 0 and flags 1 are what the programmer sends; a device's final reply frame has kind 1.
 std::vector<uint8_t> Build(const uint8_t* payload, size_t length, uint8_t kind = 0,
                            uint8_t flags = 1);
 
-// A payload the device sends: its kind byte (0x01 presence, 0x20 text line), the text, a NUL.
+// A payload the device sends: its kind byte, the text, a NUL.
 std::vector<uint8_t> LinePayload(uint8_t payloadKind, const std::string& narrowText);
 
 struct Frame {

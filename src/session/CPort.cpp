@@ -1,17 +1,11 @@
 #include "session/CPort.h"
 
-#include "qtsupport/QtText.h"
 #include "session/DeviceSession.h"
-#include "session/SessionView.h"
+#include "session/VersionLine.h"
 
 namespace {
 
 constexpr int FirmwareRestartHoldMs = 10000;
-
-void Hand(const SessionHandlers::LineHandler& handler, const TString& line) {
-    if (handler)
-        handler(line);
-}
 
 } // namespace
 
@@ -20,52 +14,47 @@ CPort::CPort(std::unique_ptr<SerialLine> line, const TString& portName, const TS
     : ComPort(std::move(line), portName, friendlyName, pacer), session(session) {}
 
 void CPort::ShowMessage(const TString& text) {
-    session.View().SetUploadStatus(ToQString(text));
+    emit session.UploadMessage(text);
 }
 
 void CPort::HandleReplyLine(const TString& line) {
-    session.View().CloseWaitWindow();
-    DispatchReply(line);
+    if (IsVersionLine(line)) {
+        VersionLine(line);
+        return;
+    }
+    emit session.ReplyArriving();
+    session.DispatchReply(line, AwaitedCommand());
 }
 
-void CPort::DispatchReply(const TString& line) {
-    const SessionHandlers& handlers = session.handlers;
-    if (line.StartsWith(TString(u"#P")))
-        Hand(handlers.parameterReply, line);
-    else if (line.StartsWith(TString(u"#S")))
-        Hand(handlers.statusReply, line);
-    else if (line.StartsWith(TString(u"#R")))
-        Hand(handlers.radioReply, line);
-    else if (!line.StartsWith(TString(u"#")) && AwaitedCommand() == " gsm?")
-        Hand(handlers.gsmReply, line);
+void CPort::VersionLine(const TString& line) {
+    const std::optional<VersionNumbers> numbers = ParseVersionLine(line);
+    if (!numbers)
+        return;
+    session.SetVersion(line, numbers->configVersion,
+                       numbers->hardwareVersion.value_or(session.HardwareVersion()));
 }
 
 void CPort::ShowReceivedLine(const TString& line) {
-    session.View().ShowReceivedLine(line);
+    emit session.LineShown(line);
 }
 
 void CPort::FirmwareDone() {
-    SessionView& view = session.View();
-    session.End(); // this object is gone for good once control returns to the event loop
-    view.HoldPortTimer(FirmwareRestartHoldMs);
+    DeviceSession& owner = session;
+    owner.End(); // this object is gone for good once control returns to the event loop
+    emit owner.PortTimerHoldRequested(FirmwareRestartHoldMs);
 }
 
 void CPort::SetUploadProgress(int position) {
-    session.View().SetUploadProgress(position);
+    emit session.UploadProgressChanged(position);
 }
 
 void CPort::SetUploadRange(int maximum) {
-    session.View().SetUploadRange(maximum);
+    emit session.UploadRangeChanged(maximum);
 }
 
 void CPort::UploadFinished(const TString& message) {
-    SessionView& view = session.View();
-    view.SetUploadStatus(ToQString(message));
-    view.SetUploadProgress(0);
-    view.SetUploadCancelEnabled(false);
-    view.SetSendEnabled(true);
-    // The next status poll identifies the device again.
-    view.SetVersionText(QString());
+    emit session.UploadEnded(message);
+    session.ForgetVersion();
 }
 
 void CPort::DeviceFound(const TString&) {
@@ -78,30 +67,28 @@ void CPort::DeviceLost() {
 }
 
 void CPort::Pause(uint32_t milliseconds) {
-    session.View().HoldPortTimer(static_cast<int>(milliseconds));
+    emit session.PortTimerHoldRequested(static_cast<int>(milliseconds));
 }
 
 void CPort::NoReply() {
     ++errorCount;
-    log.Write("NoReply " + AwaitedCommand());
+    Log().Write("NoReply " + AwaitedCommand());
 }
 
 void CPort::CommandSent() {
-    SessionView& view = session.View();
-    if (view.BatchProgressVisible())
-        view.AdvanceBatchProgress();
+    emit session.CommandSent();
 }
 
 void CPort::PollStatus() {
-    const SessionView& view = session.View();
-    if (!view.MainPageActive())
+    if (!session.StatusPollEnabled())
         return;
     bool identifying = false;
-    if (view.VersionText().isEmpty()) {
-        Enqueue(TString(u" ver"), true, false);
+    if (session.VersionLine().IsEmpty()) {
+        // Asked again at the next poll anyway: no retries, no error.
+        Enqueue(TString(u" ver"), true, false, Retries::None);
         identifying = true;
     }
-    if (view.SerialText().isEmpty()) {
+    if (session.SerialNumber().IsEmpty()) {
         Enqueue(TString(u" #S54?"), true, false);
         identifying = true;
     }
@@ -112,17 +99,5 @@ void CPort::PollStatus() {
 }
 
 void CPort::BatchDone() {
-    SessionView& view = session.View();
-    view.SetStatusText(errorCount == 0 ? QStringLiteral("Готово")
-                                       : QStringLiteral("Готово c %1 ошибками").arg(errorCount));
-    view.HideBatchProgress();
-    view.SetSendEnabled(true);
-    if (session.handlers.batchDone)
-        session.handlers.batchDone();
-}
-
-void CPort::VersionLine(const TString& line) {
-    session.View().SetVersionText(ToQString(line));
-    if (session.handlers.identifyDevice)
-        session.handlers.identifyDevice(ConfigVersion(), TString(HardwareVersion()));
+    emit session.BatchFinished(errorCount);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The application's link class: fills in the link's virtual operations with what the main
-// window needs — identification, the status poll, the reply dispatch, batch progress and the
-// start and end of the session.
+// The application's link class: fills in the link's virtual operations for the device session —
+// identification, the status poll, the reply dispatch, batch progress, upload notifications and
+// the start and end of the session — and publishes them through the session.
 #include "link/ComPort.h"
 
 class DeviceSession;
@@ -31,10 +31,11 @@ public:
     void CommandSent() override;
     void PollStatus() override;
     void BatchDone() override;
-    void VersionLine(const TString& line) override;
 
 private:
-    void DispatchReply(const TString& line);
+    // Takes the versions from a version line into the session; a line without "Конфигурация"
+    // changes nothing.
+    void VersionLine(const TString& line);
 
     DeviceSession& session;
     int32_t errorCount = 0;

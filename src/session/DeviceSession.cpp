@@ -1,31 +1,22 @@
 #include "session/DeviceSession.h"
 
 #include "link/PortDiscovery.h"
-#include "qtsupport/QtText.h"
 #include "session/CPort.h"
-#include "session/SessionView.h"
 
 #include <iterator>
 #include <utility>
 
 namespace {
 
-constexpr int SessionTimerMs = 100;
-constexpr int IdleTimerMs = 1000;
 constexpr const char16_t* StatusCycle[] = {u" gsm?", u" #S0?", u" #S6?"};
-
-void Run(const std::function<void()>& handler) {
-    if (handler)
-        handler();
-}
 
 } // namespace
 
-DeviceSession::DeviceSession(SessionView& view, PortDiscovery& discovery)
-    : view(view), discovery(discovery) {}
+DeviceSession::DeviceSession(PortDiscovery& discovery, QObject* parent)
+    : QObject(parent), discovery(discovery) {}
 
 DeviceSession::~DeviceSession() {
-    // The links must not outlive the view they report to.
+    // The links must not outlive the parts they report to.
     delete activePort;
     DestroyEndedLinks();
 }
@@ -44,36 +35,77 @@ void DeviceSession::Begin(CPort& port) {
     discovery.DestroyAll();
     activePort = &port;
     owned.release(); // owned through activePort from now on
-    view.SetPortLabel(ToQString(port.PortName()));
-    view.ShowConnected(true);
-    view.SetPortTimerInterval(SessionTimerMs);
-    view.SetDeviceTypeListEnabled(false);
     port.SetBaudHunting(false);
-    view.ShowWaitWindow();
+    emit Started(port.PortName());
 }
 
 void DeviceSession::End() {
     if (!activePort)
         return;
-    view.CloseWaitWindow();
-    Run(handlers.saveLastSettings);
+    emit Ending();
     CPort* ended = std::exchange(activePort, nullptr);
     ended->MarkSessionEnded();
     ended->deleteLater();
     std::erase_if(endedLinks, [](const QPointer<CPort>& link) { return link.isNull(); });
     endedLinks.emplace_back(ended);
-    view.SetPortLabel(QString());
-    view.SetVersionText(QString());
-    view.SetStatusText(QString());
-    view.SetSerialText(QString());
-    view.ShowConnected(false);
-    view.HideBatchProgress();
-    view.SetPortTimerInterval(IdleTimerMs);
-    view.SetSendEnabled(true);
-    view.HideRadioTab();
-    Run(handlers.clearRadioDevices);
-    view.SetDeviceTypeListEnabled(true);
-    Run(handlers.sessionEnded);
+    ClearDeviceState();
+    emit Ended();
+}
+
+void DeviceSession::Shutdown() {
+    discovery.DestroyAll();
+    End();
+    DestroyEndedLinks();
+    emit ShuttingDown();
+}
+
+void DeviceSession::ClearDeviceState() {
+    versionLine = TString();
+    configVersion = TString();
+    hardwareVersion = -1;
+    serialNumber = TString();
+    emit VersionChanged(versionLine);
+    emit SerialNumberChanged(serialNumber);
+}
+
+void DeviceSession::OnReply(const TString& prefix, const QObject* receiver, LineHandler handler) {
+    replyRoutes.push_back({prefix, receiver, std::move(handler)});
+}
+
+void DeviceSession::OnAnswer(const std::string& command, const QObject* receiver,
+                             LineHandler handler) {
+    answerRoutes.push_back({command, receiver, std::move(handler)});
+}
+
+void DeviceSession::DispatchReply(const TString& line, const std::string& awaitedCommand) const {
+    if (line.StartsWith(TString(u"#"))) {
+        // A copy: a handler may add routes.
+        for (const ReplyRoute& route : std::vector(replyRoutes))
+            if (route.receiver && line.StartsWith(route.prefix))
+                route.handler(line);
+        return;
+    }
+    for (const AnswerRoute& route : std::vector(answerRoutes))
+        if (route.receiver && route.command == awaitedCommand)
+            route.handler(line);
+}
+
+void DeviceSession::SetVersion(const TString& line, const TString& config, int32_t hardware) {
+    versionLine = line;
+    configVersion = config;
+    hardwareVersion = hardware;
+    emit VersionChanged(versionLine);
+    emit Identified(configVersion, hardwareVersion);
+}
+
+void DeviceSession::ForgetVersion() {
+    versionLine = TString();
+    emit VersionChanged(versionLine);
+}
+
+void DeviceSession::SetSerialNumber(const TString& serial) {
+    serialNumber = serial;
+    emit SerialNumberChanged(serialNumber);
 }
 
 const char16_t* DeviceSession::NextStatusCommand() {

@@ -1,16 +1,15 @@
 #pragma once
-// The connected device on the main window: port discovery, the session and its port timer, the
-// status panel, the device command buttons, the terminal's link to the device and the settings
-// pages that follow the device type. Created after the window; the window's close handler ends
-// everything it runs.
+// The connected device on the main window: constructs port discovery, the session and its port
+// timer, and the parts of the program that follow the session (status panel, device commands,
+// settings pages, the window's groups). Each part connects itself to the session in its own file.
+// Created after the window; the window's close handler ends everything it runs.
 #include "config/SettingsPages.h"
 #include "devices/DeviceCommands.h"
 #include "devices/StatusPanel.h"
 #include "link/PortDiscovery.h"
 #include "session/DeviceSession.h"
+#include "session/PortTimer.h"
 #include "ui/DialogAdapters.h"
-#include "ui/PortTimer.h"
-#include "ui/WindowSessionView.h"
 
 class TForm1;
 class WritePacer;
@@ -32,25 +31,13 @@ public:
     SettingsPages& Settings() { return settingsPages; }
 
 private:
-    std::unique_ptr<ComPort> MakePort(std::unique_ptr<SerialLine> line, const TString& portName,
-                                      const TString& friendlyName);
-    StatusWidgets StatusPanelWidgets();
-    StatusHooks StatusPanelHooks();
-    SettingsPagesHooks SettingsHooks();
-    void DeviceTypeChanged();
-    void WireSession();
-    void WireWindow();
-    void CloseQuery();
-
     TForm1& window;
-    WritePacer& pacer;
     DialogQuestions questions;
     DialogMessages messages;
     PortDiscovery discovery;
-    WindowSessionView view;
     DeviceSession session;
     PortTimer portTimer;
+    SettingsPages settingsPages;
     StatusPanel statusPanel;
     DeviceCommands commands;
-    SettingsPages settingsPages;
 };

@@ -10,8 +10,6 @@
 #include "ui/DeviceConnection.h"
 #include "ui/TForm1.h"
 
-#include <QTimer>
-
 #include <memory>
 #include <optional>
 
@@ -35,18 +33,7 @@ public:
         log.reset();
     }
 
-    void Run(uint32_t ms) {
-        for (uint32_t step = 0; step < ms; step += StepMs) {
-            Advance(StepMs);
-            sinceTimer += StepMs;
-            const QTimer* timer = connection->Timer().Timer();
-            if (timer->isActive() && sinceTimer >= static_cast<uint32_t>(timer->interval())) {
-                sinceTimer = 0;
-                connection->Timer().Timer1Timer();
-            }
-            Exchange();
-        }
-    }
+    void Run(uint32_t ms) { RunPortTimer(connection->Timer(), ms); }
 
     bool RunUntilConnected(uint32_t most = 5000) {
         for (uint32_t waited = 0; waited < most && !Port(); waited += StepMs)
@@ -62,8 +49,4 @@ public:
     std::optional<SimpleLog> log;
     std::unique_ptr<TForm1> window;
     std::unique_ptr<DeviceConnection> connection;
-
-private:
-    static constexpr uint32_t StepMs = 10;
-    uint32_t sinceTimer = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The status panel and the device commands on real widgets, wired to a session against the
-// simulated device as the main window wires them.
+// The status panel and the device commands on real widgets, attached to a session against the
+// simulated device by their own constructors, as in the program.
 #include "devices/DeviceCommands.h"
 #include "devices/ScriptedQuestions.h"
 #include "devices/StatusPanel.h"
@@ -25,24 +25,18 @@ public:
         hooks.setRadioTabVisible = [this](bool visible) { radioTabVisible = visible; };
         hooks.startConfigurationRead = [this] { ++readsStarted; };
         panel = std::make_unique<StatusPanel>(
-            StatusWidgets{&harness.view.versionLabel, &harness.view.serialField, &deviceTypeList,
-                          &gsmStateLabel, &operatorLabel, &signalBar, &voltageLabel, &sourceLabel,
-                          &guardStateLabel, &guardButton, nullptr},
+            harness.session,
+            StatusWidgets{&deviceTypeList, &gsmStateLabel, &operatorLabel, &signalBar,
+                          &voltageLabel, &sourceLabel, &guardStateLabel, &guardButton,
+                          harness.portTimer.Timer()},
             questions, hooks);
-        SessionHandlers& handlers = harness.session.handlers;
-        handlers.statusReply = [this](const TString& line) { panel->HandleStatusReply(line); };
-        handlers.gsmReply = [this](const TString& line) { panel->HandleGsmReply(line); };
-        handlers.identifyDevice = [this](const TString& config, const TString& hardware) {
-            panel->IdentifyDevice(config, hardware);
-        };
-        handlers.sessionEnded = [this] { panel->ClearSettingsQuestion(); };
         commands = std::make_unique<DeviceCommands>(
             DeviceCommandButtons{&guardButton, &clearKeys, &addKey, &resetLogin}, harness.session,
             questions);
     }
 
     // The session ends while the panel it reports to still exists.
-    ~LiveStatus() { harness.session.End(); }
+    ~LiveStatus() { harness.session.Shutdown(); }
 
     // Connected, identified and past the offer to read the configuration.
     void Connect() {

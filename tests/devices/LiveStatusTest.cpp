@@ -20,9 +20,8 @@ TEST(LiveStatus, IdentificationAndPollsFillThePanel) {
 
     EXPECT_EQ(live.deviceTypeList.currentText(), "Korvan K4");
     EXPECT_TRUE(live.radioTabVisible);
-    EXPECT_EQ(live.harness.view.serialField.text(), "860000000000001");
+    EXPECT_EQ(live.harness.session.SerialNumber(), TString(u"860000000000001"));
     EXPECT_EQ(live.questions.asked, QStringList{"Вопрос: Считать настройки с устройства?"});
-    EXPECT_FALSE(live.harness.view.waitWindowShown);
 
     live.harness.Run(3000); // " gsm?", " #S0?", " #S6?"
     EXPECT_EQ(live.signalBar.value(), 23);
@@ -59,7 +58,7 @@ TEST(LiveStatus, GuardButtonFollowsTheDeviceThroughTheExitDelay) {
     EXPECT_FALSE(live.guardButton.isEnabled());
     EXPECT_EQ(live.guardButton.text(), "");
     // The reply was queued with echo: it is in the terminal.
-    EXPECT_TRUE(live.harness.view.receivedLines.contains("#S0:50"));
+    EXPECT_TRUE(live.harness.record.shownLines.contains("#S0:50"));
 
     live.harness.Run(6000); // the exit delay runs out; a later " #S0?" brings the new state
     EXPECT_EQ(live.guardStateLabel.text(), "вкл");
@@ -82,8 +81,8 @@ TEST(LiveStatus, KeyButtonsQueueTheirCommandsInOrder) {
     live.addKey.click();
     live.harness.Run(100);
     EXPECT_EQ(live.CommandsSince(from), (Commands{u" TMCLR", u" TMSET"}));
-    EXPECT_TRUE(live.harness.view.receivedLines.contains("Память ключей очищена"));
-    EXPECT_TRUE(live.harness.view.receivedLines.contains("Приложите ключ к считывателю"));
+    EXPECT_TRUE(live.harness.record.shownLines.contains("Память ключей очищена"));
+    EXPECT_TRUE(live.harness.record.shownLines.contains("Приложите ключ к считывателю"));
 }
 
 TEST(LiveStatus, LoginResetSendsOnlyAfterYesEvenWhileAReplyIsAwaited) {

@@ -1,11 +1,12 @@
 #include "devices/StatusPanel.h"
 #include "common/TempFolder.h"
 #include "devices/ScriptedQuestions.h"
+#include "link/PortDiscovery.h"
+#include "session/DeviceSession.h"
 #include "session/DeviceTypes.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +16,15 @@
 #include <optional>
 
 namespace {
+
+class NoPorts : public PortEnumerator {
+public:
+    std::vector<PortCandidate> List() override { return {}; }
+};
+
+QString Text(const TString& text) {
+    return QString::fromStdU16String(text.Str());
+}
 
 class StatusPanelTest : public testing::Test {
 protected:
@@ -32,17 +42,25 @@ protected:
             deletions.append(QString::fromStdU16String(text.Str()) + "=" + QString::number(value));
         };
         questions.answer = true;
-        panel.emplace(StatusWidgets{&versionLabel, &serialField, &deviceTypeList, &gsmStateLabel,
-                                    &operatorLabel, &signalBar, &voltageLabel, &sourceLabel,
-                                    &guardStateLabel, &guardButton, &portTimer},
+        panel.emplace(session,
+                      StatusWidgets{&deviceTypeList, &gsmStateLabel, &operatorLabel, &signalBar,
+                                    &voltageLabel, &sourceLabel, &guardStateLabel, &guardButton,
+                                    &portTimer},
                       questions, hooks);
     }
 
     void Status(const char16_t* line) { panel->HandleStatusReply(TString(line)); }
+    // A version line arrived (which runs the identification).
+    void Version() {
+        session.SetVersion(TString(u"ver: Конфигурация 1.58 HV401"), TString(u"1.58"), 401);
+    }
+    void SessionEnded() { emit session.Ended(); }
 
     TempFolder folder; // the panel's log goes there
-    QLabel versionLabel, gsmStateLabel, operatorLabel, voltageLabel, sourceLabel, guardStateLabel;
-    QLineEdit serialField;
+    NoPorts noPorts;
+    PortDiscovery discovery{noPorts, {}, {}};
+    DeviceSession session{discovery};
+    QLabel gsmStateLabel, operatorLabel, voltageLabel, sourceLabel, guardStateLabel;
     QComboBox deviceTypeList;
     QProgressBar signalBar;
     QPushButton guardButton;
@@ -109,11 +127,13 @@ TEST_F(StatusPanelTest, VoltageRegisterUsesTheLocaleAndMainsThreshold) {
 TEST_F(StatusPanelTest, LinesThatAreNotRegistersChangeNothing) {
     Status(u"#S0:1");
     Status(u"#S6:127");
-    const QString before = guardStateLabel.text() + voltageLabel.text() + serialField.text();
+    const QString before =
+        guardStateLabel.text() + voltageLabel.text() + Text(session.SerialNumber());
     for (const char16_t* line :
          {u"#S:5", u"#S0", u"#Sx:0", u"#S 0x:1", u"#S12:0", u"#S-:0", u"#S64:0", u"#S7:0"}) {
         Status(line);
-        EXPECT_EQ(guardStateLabel.text() + voltageLabel.text() + serialField.text(), before)
+        EXPECT_EQ(guardStateLabel.text() + voltageLabel.text() + Text(session.SerialNumber()),
+                  before)
             << QString::fromStdU16String(line).toStdString();
     }
     EXPECT_TRUE(deletions.isEmpty());
@@ -162,20 +182,21 @@ TEST_F(StatusPanelTest, GsmRepliesFollowTheIndexRules) {
 TEST_F(StatusPanelTest, IdentificationSelectsTypeAndRadioTab) {
     struct Case {
         const char16_t* config;
-        const char16_t* hardware;
+        int32_t hardware;
         bool radioTab;
         int type;
     };
     const Case cases[] = {
-        {u"1.45", u"406", true, 1}, {u"1.44", u"401", false, 2}, {u"1.5", u"402", false, 2},
-        {u"1.58", u"411", true, 2}, {u"2.0", u"412", true, 2},   {u"1.58", u"403", true, 3},
-        {u"1.58", u"414", true, 4}, {u"1.58", u"-1", true, 0},   {u"1.58", u"405", true, 0},
+        {u"1.45", 406, true, 1}, {u"1.44", 401, false, 2}, {u"1.5", 402, false, 2},
+        {u"1.58", 411, true, 2}, {u"2.0", 412, true, 2},   {u"1.58", 403, true, 3},
+        {u"1.58", 414, true, 4}, {u"1.58", -1, true, 0},   {u"1.58", 405, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromStdU16String(c.config).toStdString() + " HV" +
-                     QString::fromStdU16String(c.hardware).toStdString());
+                     std::to_string(c.hardware));
         typeChanges.clear();
-        panel->IdentifyDevice(TString(c.config), TString(c.hardware));
+        // Through the session, as a version line does.
+        session.SetVersion(TString(u"ver"), TString(c.config), c.hardware);
         EXPECT_EQ(radioTabVisible, c.radioTab);
         EXPECT_EQ(deviceTypeList.currentIndex(), c.type);
         EXPECT_EQ(typeChanges, QList<int>{c.type}); // the change handler runs exactly once
@@ -183,13 +204,12 @@ TEST_F(StatusPanelTest, IdentificationSelectsTypeAndRadioTab) {
 }
 
 TEST_F(StatusPanelTest, OfferComesWithTheSecondOfVersionAndSerial) {
-    versionLabel.setText("ver: Конфигурация 1.58 HV401");
-    panel->IdentifyDevice(TString(u"1.58"), TString(u"401"));
+    Version();
     EXPECT_TRUE(questions.asked.isEmpty()); // the serial number is still unknown
     EXPECT_FALSE(panel->SettingsQuestionHandled());
 
     Status(u"#S54:860000000000001");
-    EXPECT_EQ(serialField.text(), "860000000000001");
+    EXPECT_EQ(session.SerialNumber(), TString(u"860000000000001"));
     EXPECT_EQ(questions.asked, QStringList{"Вопрос: Считать настройки с устройства?"});
     EXPECT_EQ(readsStarted, 1);
     EXPECT_EQ(radioRefreshes, 0);
@@ -201,18 +221,18 @@ TEST_F(StatusPanelTest, OfferComesWithTheSecondOfVersionAndSerial) {
 }
 
 TEST_F(StatusPanelTest, SameDeviceAgainRefreshesWithoutAskingAnotherIsAsked) {
-    versionLabel.setText("ver");
+    Version();
     questions.answer = false;
     Status(u"#S54:111");
     EXPECT_EQ(radioRefreshes, 1); // No refreshes the radio table
     EXPECT_EQ(readsStarted, 0);
 
-    panel->ClearSettingsQuestion();
+    SessionEnded();
     Status(u"#S54:111");
     EXPECT_EQ(questions.asked.size(), 1);
     EXPECT_EQ(radioRefreshes, 2);
 
-    panel->ClearSettingsQuestion();
+    SessionEnded();
     questions.answer = true;
     Status(u"#S54:222");
     EXPECT_EQ(questions.asked.size(), 2);
@@ -221,16 +241,16 @@ TEST_F(StatusPanelTest, SameDeviceAgainRefreshesWithoutAskingAnotherIsAsked) {
 }
 
 TEST_F(StatusPanelTest, EmptySerialMakesNoOffer) {
-    versionLabel.setText("ver");
-    serialField.setText("old");
+    Version();
+    session.SetSerialNumber(TString(u"old"));
     Status(u"#S54:");
-    EXPECT_EQ(serialField.text(), "");
+    EXPECT_TRUE(session.SerialNumber().IsEmpty());
     EXPECT_TRUE(questions.asked.isEmpty());
     EXPECT_FALSE(panel->SettingsQuestionHandled());
 }
 
 TEST_F(StatusPanelTest, PortTimerIsStoppedWhileTheQuestionIsOpen) {
-    versionLabel.setText("ver");
+    Version();
     bool activeDuringQuestion = true;
     class Probe : public Questions {
     public:
@@ -242,9 +262,9 @@ TEST_F(StatusPanelTest, PortTimerIsStoppedWhileTheQuestionIsOpen) {
         QTimer& timer;
         bool& active;
     } probe(portTimer, activeDuringQuestion);
-    StatusPanel probed({&versionLabel, &serialField, &deviceTypeList, &gsmStateLabel,
-                        &operatorLabel, &signalBar, &voltageLabel, &sourceLabel, &guardStateLabel,
-                        &guardButton, &portTimer},
+    StatusPanel probed(session,
+                       {&deviceTypeList, &gsmStateLabel, &operatorLabel, &signalBar, &voltageLabel,
+                        &sourceLabel, &guardStateLabel, &guardButton, &portTimer},
                        probe, {});
     probed.HandleStatusReply(TString(u"#S54:5"));
     EXPECT_FALSE(activeDuringQuestion);

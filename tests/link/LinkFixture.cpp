@@ -87,7 +87,7 @@ std::vector<uint8_t> LinkTest::DeviceFrame(const std::vector<uint8_t>& payload, 
 }
 
 std::vector<uint8_t> LinkTest::TextPayload(const std::string& narrowLine) {
-    return LinkFrame::LinePayload(0x20, narrowLine);
+    return LinkFrame::LinePayload(LinkFrame::TextPayload, narrowLine);
 }
 
 void LinkTest::DeliverLine(const std::string& narrowLine, bool final) {

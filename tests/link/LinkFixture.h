@@ -4,8 +4,8 @@
 #include "link/ComPort.h"
 #include "link/LinkFrame.h"
 #include "link/MemorySerialLine.h"
-#include "qtsupport/QtText.h"
 #include "link/WritePacer.h"
+#include "qtsupport/QtText.h"
 #include "sim/model/DeviceModel.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,6 @@ public:
     void CommandSent() override { Record("CommandSent"); }
     void PollStatus() override { Record("PollStatus"); }
     void BatchDone() override { Record("BatchDone"); }
-    void VersionLine(const TString& line) override { Record("Version:" + Utf8(line)); }
 
 private:
     void Record(const std::string& event);

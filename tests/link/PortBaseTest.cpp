@@ -34,7 +34,6 @@ TEST_F(PortBaseTest, OpensInTheFixedModeAndClosesOnce) {
         EXPECT_EQ(port.BaudRate(), 115200);
         EXPECT_TRUE(port.BaudHunting());
         EXPECT_TRUE(port.EchoFlag());
-        EXPECT_EQ(port.UploadState(), 0);
 
         port.PollInput();
         EXPECT_TRUE(port.counts.empty()) << "nothing waits, nothing is called";

@@ -100,10 +100,10 @@ TEST(PtyLinkTest, IdentifiesTheDeviceOverARealPortAndNoticesItsEnd) {
     EXPECT_EQ(pty.Baud(), 9600);
     port->Enqueue(TString(u" ver"), true, false);
     port->Enqueue(TString(u" #S54?"), true, false);
-    ASSERT_TRUE(RunUntil(pty, model, [&] { return !port->With("Reply:").empty(); }));
-    EXPECT_EQ(port->HardwareVersion(), 401);
-    EXPECT_EQ(Utf8(port->ConfigVersion()), "1.58");
-    EXPECT_EQ(port->With("Reply:"), std::vector<std::string>{"Reply:#S54:860000000000001"});
+    ASSERT_TRUE(RunUntil(pty, model, [&] { return port->With("Reply:").size() == 2; }));
+    EXPECT_EQ(port->With("Reply:"),
+              (std::vector<std::string>{"Reply:ver: Korvan GSM Конфигурация 1.58 HV401",
+                                        "Reply:#S54:860000000000001"}));
 
     // The device end goes away: the line reports it once and gives no more input.
     pty.Close();

@@ -43,9 +43,9 @@ TEST_F(MuteDeviceTest, UnansweredCommandIsSentThreeTimes4000MsApartThenCounted) 
     EXPECT_EQ(port->With("Reply:").size(), port->With("Reply:#R1").size());
 }
 
-TEST_F(MuteDeviceTest, VersionQueryAndKeepAliveAreNeverRetried) {
+TEST_F(MuteDeviceTest, CommandsWithoutRetriesAndKeepAlivesAreGivenUpQuietly) {
     Connect();
-    port->Enqueue(TString(u" ver"), true, false);
+    port->Enqueue(TString(u" ver"), true, false, ComPort::Retries::None);
     port->Enqueue(TString(u" #S63=1"), false, false);
     TickFor(4200);
     EXPECT_EQ(TicksOf(sent, " ver").size(), 1u);

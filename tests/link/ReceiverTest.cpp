@@ -8,6 +8,25 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// An upload that claims 0x41 payloads and, when asked to, every unframed byte.
+class ScriptedUpload : public LinkUpload {
+public:
+    bool Running() const override { return true; }
+    bool TakesRawBytes() const override { return raw; }
+    bool ClaimsPayload(uint8_t kind) const override { return kind == 0x41; }
+    void HandleRawReply(const uint8_t* bytes, size_t count) override {
+        rawBytes.insert(rawBytes.end(), bytes, bytes + count);
+    }
+    void HandleUploadPayload(const uint8_t* payload, size_t length) override {
+        payloads.emplace_back(payload, payload + length);
+    }
+    void UploadTick() override {}
+
+    bool raw = false;
+    Bytes rawBytes;
+    std::vector<Bytes> payloads;
+};
+
 TEST_F(LinkTest, IdentifiesTheDevice) {
     Connect();
     EXPECT_EQ(port->events.front(), "DeviceFound:Korvan");
@@ -20,11 +39,9 @@ TEST_F(LinkTest, IdentifiesTheDevice) {
     Advance(50);
     Exchange();
     Exchange();
-    EXPECT_EQ(port->With("Version:"),
-              std::vector<std::string>{"Version:ver: Korvan GSM Конфигурация 1.58 HV401"});
-    EXPECT_EQ(Utf8(port->ConfigVersion()), "1.58");
-    EXPECT_EQ(port->HardwareVersion(), 401);
-    EXPECT_EQ(port->With("Reply:"), std::vector<std::string>{"Reply:#S54:860000000000001"});
+    EXPECT_EQ(port->With("Reply:"),
+              (std::vector<std::string>{"Reply:ver: Korvan GSM Конфигурация 1.58 HV401",
+                                        "Reply:#S54:860000000000001"}));
     EXPECT_TRUE(port->With("Shown:").empty()) << "replies to commands without echo stay hidden";
     EXPECT_EQ(port->AwaitedCommand(), "");
     EXPECT_EQ(port->BaudRate(), foundAt) << "the rate stays once found";
@@ -98,9 +115,17 @@ TEST_F(LinkTest, PayloadKindsGoWhereTheyBelong) {
     Deliver(DeviceFrame({0x01, 'K', 0}, true));
     EXPECT_EQ(port->With("Other:"), std::vector<std::string>{"Other:3"});
     EXPECT_EQ(port->Count("DeviceFound:Korvan"), 1) << "only the first presence is a new device";
-    // Boot-loader replies go to the upload; without one they are dropped.
+    // A running upload takes the payload kinds it claims, and the unframed bytes it asks for.
+    auto upload = std::make_unique<ScriptedUpload>();
+    ScriptedUpload& delegate = *upload;
+    port->SetUpload(std::move(upload));
     Deliver(DeviceFrame({0x41, 0x00}, true));
-    EXPECT_EQ(port->With("Other:").size(), 1u);
+    Deliver(DeviceFrame({0x37, 0x05}, true));
+    EXPECT_EQ(delegate.payloads, (std::vector<Bytes>{{0x41, 0x00}}));
+    EXPECT_EQ(port->With("Other:"), (std::vector<std::string>{"Other:3", "Other:2"}));
+    delegate.raw = true;
+    Deliver(Bytes{0x02, 0x06, 0x00});
+    EXPECT_EQ(delegate.rawBytes, (Bytes{0x02, 0x06, 0x00}));
 }
 
 TEST_F(LinkTest, UnsolicitedAndEchoedLinesAreShown) {
@@ -112,37 +137,6 @@ TEST_F(LinkTest, UnsolicitedAndEchoedLinesAreShown) {
     DeliverLine("#S0:0", true);
     EXPECT_EQ(port->With("Shown:"),
               (std::vector<std::string>{"Shown:#R12 unsolicited", "Shown:TM ok"}));
-}
-
-struct VersionCase {
-    const char16_t* line;
-    const char* configVersion;
-    int hardwareVersion;
-    bool raised;
-};
-
-TEST_F(LinkTest, VersionLinesSetTheVersions) {
-    const VersionCase cases[] = {
-        {u"ver: Korvan Конфигурация 1.58 HV401", "1.58", 401, true},
-        {u"Версия ПО 2.1 Конфигурация: 1.60.2, плата HV4.06", "1.60.2", 4, true},
-        {u"ver: Конфигурация 1.58", "1.58", -1, true},
-        {u"ver: Конфигурация 1.58 HV", "1.58", 0, true},
-        {u"ver: HV402 Конфигурация 1.57", "1.57", -1, true},
-        {u"ver: Конфигурация", "", -1, true},
-        {u"ver: Korvan HV401", "", -1, false},
-    };
-    for (const VersionCase& c : cases) {
-        MemoryLinePair pair = MakeMemoryLine(&clock);
-        RecordingPort fresh(std::move(pair.line), TString(u"COM4"), TString(u"(COM4)"), pacer);
-        const std::string narrow = TString(c.line).ToNarrow();
-        const Bytes payload = TextPayload(narrow);
-        fresh.HandlePayload(payload.data(), payload.size(), true);
-        SCOPED_TRACE(Utf8(TString(c.line)));
-        EXPECT_EQ(Utf8(fresh.ConfigVersion()), c.configVersion);
-        EXPECT_EQ(fresh.HardwareVersion(), c.hardwareVersion);
-        EXPECT_EQ(fresh.With("Version:").size(), c.raised ? 1u : 0u);
-        EXPECT_TRUE(fresh.With("Reply:").empty()) << "version lines never reach the dispatch";
-    }
 }
 
 TEST_F(LinkTest, InputArrivingWhileAHandlerRunsWaitsForIt) {

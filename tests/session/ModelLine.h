@@ -7,9 +7,11 @@
 #include "link/MemorySerialLine.h"
 #include "link/PortDiscovery.h"
 #include "link/WritePacer.h"
+#include "session/PortTimer.h"
 #include "sim/model/DeviceModel.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -68,12 +70,27 @@ public:
         }
     }
 
+    // Lets time pass in 10 ms steps, firing the port timer (and ending its holds) whenever the
+    // interval has passed on the manual clock; real-time timers never fire.
+    void RunPortTimer(PortTimer& portTimer, uint32_t ms) {
+        for (uint32_t step = 0; step < ms; step += StepMs) {
+            Advance(StepMs);
+            sinceHold = portTimer.Held() ? sinceHold + StepMs : 0;
+            if (portTimer.Held() && Elapsed(sinceHold, *portTimer.HoldTimer()))
+                portTimer.HoldEnded();
+            sinceTimer += StepMs;
+            if (portTimer.Timer()->isActive() && Elapsed(sinceTimer, *portTimer.Timer())) {
+                sinceTimer = 0;
+                portTimer.Timer1Timer();
+            }
+            Exchange();
+        }
+    }
+
     // One frame from the device, as if the model had sent it.
     void DeliverLine(const TString& line, bool final = true) {
-        std::vector<uint8_t> payload{0x20};
-        const std::string narrow = line.ToNarrow();
-        payload.insert(payload.end(), narrow.begin(), narrow.end());
-        payload.push_back(0);
+        const std::vector<uint8_t> payload =
+            LinkFrame::LinePayload(LinkFrame::TextPayload, line.ToNarrow());
         end->Deliver(LinkFrame::Build(payload.data(), payload.size(), final ? 1 : 0, 0));
         Exchange();
     }
@@ -97,6 +114,9 @@ public:
     bool silent = false;                 // the device hears nothing
     std::set<std::u16string> unanswered; // commands the device hears but does not answer
 
+protected:
+    static constexpr uint32_t StepMs = 10;
+
 private:
     bool DeliverOutput() {
         const std::vector<uint8_t> output = model.TakeOutput();
@@ -113,4 +133,11 @@ private:
         const std::string narrow(text, strnlen(text, frame.size() - LinkFrame::Overhead));
         return unanswered.count(TString(narrow.c_str()).Str()) > 0;
     }
+
+    static bool Elapsed(uint32_t since, const QTimer& timer) {
+        return since >= static_cast<uint32_t>(timer.interval());
+    }
+
+    uint32_t sinceTimer = 0;
+    uint32_t sinceHold = 0;
 };

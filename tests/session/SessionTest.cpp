@@ -1,5 +1,6 @@
 #include "session/DeviceTypes.h"
 #include "session/SessionHarness.h"
+#include "session/VersionLine.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -10,21 +11,6 @@
 namespace {
 
 using Commands = std::vector<std::u16string>;
-
-struct Identified {
-    TString configVersion;
-    TString hardwareVersion;
-    int calls = 0;
-};
-
-void RecordIdentification(SessionHarness& harness, Identified& identified) {
-    harness.session.handlers.identifyDevice = [&identified](const TString& config,
-                                                            const TString& hardware) {
-        identified.configVersion = config;
-        identified.hardwareVersion = hardware;
-        ++identified.calls;
-    };
-}
 
 std::string LogText(const SessionHarness& harness) {
     std::ifstream file(harness.folder / "log.txt", std::ios::binary);
@@ -47,48 +33,75 @@ TEST(DeviceTypes, HardwareVersionsMapToListEntries) {
 
 TEST(Session, FoundDeviceStartsTheSessionAndIsIdentified) {
     SessionHarness harness(DeviceOptions{.hardwareVersion = 403, .configVersion = u"1.44"});
-    Identified identified;
-    RecordIdentification(harness, identified);
+    const SessionRecord& record = harness.record;
     ASSERT_TRUE(harness.RunUntilConnected());
 
     CPort* port = harness.session.ActivePort();
     EXPECT_TRUE(harness.discovery.Empty());
-    EXPECT_EQ(harness.view.portLabel, "MEM0");
-    EXPECT_TRUE(harness.view.connected);
-    EXPECT_EQ(harness.view.portTimerMs, 100);
-    EXPECT_FALSE(harness.view.deviceTypeListEnabled);
-    EXPECT_TRUE(harness.view.waitWindowShown);
+    EXPECT_EQ(record.starts, 1);
+    EXPECT_EQ(record.portName, "MEM0");
+    EXPECT_EQ(harness.portTimer.Timer()->interval(), 100);
     EXPECT_FALSE(port->BaudHunting());
 
     harness.Run(1500);
     EXPECT_EQ(harness.Commands(), (Commands{u" ver", u" #S54?", u" #S63=1"}));
-    EXPECT_EQ(harness.view.versionLabel.text(), "ver: Korvan GSM Конфигурация 1.44 HV403");
-    EXPECT_EQ(identified.calls, 1);
-    EXPECT_EQ(identified.configVersion, TString(u"1.44"));
-    EXPECT_EQ(identified.hardwareVersion, TString(u"403"));
-    EXPECT_EQ(port->ConfigVersion(), TString(u"1.44"));
-    EXPECT_EQ(port->HardwareVersion(), 403);
-    // The version line is no dispatched reply; the serial number's reply closes the wait window.
-    EXPECT_FALSE(harness.view.waitWindowShown);
+    EXPECT_EQ(record.versionLine, "ver: Korvan GSM Конфигурация 1.44 HV403");
+    EXPECT_EQ(record.identifications, 1);
+    EXPECT_EQ(record.configVersion, TString(u"1.44"));
+    EXPECT_EQ(record.hardwareVersion, 403);
+    EXPECT_EQ(harness.session.ConfigVersion(), TString(u"1.44"));
+    EXPECT_EQ(harness.session.HardwareVersion(), 403);
+    EXPECT_EQ(harness.session.SerialNumber(), TString(u"860000000000001"));
+}
+
+struct VersionCase {
+    const char16_t* line;
+    const char16_t* configVersion;
+    std::optional<int32_t> hardwareVersion;
+    bool parsed;
+};
+
+TEST(VersionLine, ConfigurationAndHardwareVersions) {
+    const VersionCase cases[] = {
+        {u"ver: Korvan Конфигурация 1.58 HV401", u"1.58", 401, true},
+        {u"Версия ПО 2.1 Конфигурация: 1.60.2, плата HV4.06", u"1.60.2", 4, true},
+        {u"ver: Конфигурация 1.58", u"1.58", std::nullopt, true},
+        {u"ver: Конфигурация 1.58 HV", u"1.58", 0, true},
+        {u"ver: HV402 Конфигурация 1.57", u"1.57", std::nullopt, true},
+        {u"ver: Конфигурация", u"", std::nullopt, true},
+        {u"ver: Korvan HV401", u"", std::nullopt, false},
+    };
+    for (const VersionCase& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.line).toStdString());
+        EXPECT_TRUE(IsVersionLine(TString(c.line)));
+        const std::optional<VersionNumbers> numbers = ParseVersionLine(TString(c.line));
+        ASSERT_EQ(numbers.has_value(), c.parsed);
+        if (!numbers)
+            continue;
+        EXPECT_EQ(numbers->configVersion, TString(c.configVersion));
+        EXPECT_EQ(numbers->hardwareVersion, c.hardwareVersion);
+    }
+    EXPECT_FALSE(IsVersionLine(TString(u" ver: Конфигурация 1.58")));
+    EXPECT_FALSE(IsVersionLine(TString(u"#S54:1")));
 }
 
 TEST(Session, VersionLinesWithoutHardwareOrConfiguration) {
     SessionHarness harness;
-    Identified identified;
-    RecordIdentification(harness, identified);
+    const SessionRecord& record = harness.record;
     harness.unanswered = {u" ver"};
     ASSERT_TRUE(harness.RunUntilConnected());
     harness.Run(1000); // " ver" goes out and stays unanswered
 
     harness.DeliverLine(TString(u"Версия ПО 2.1")); // no "Конфигурация": nothing changes
-    EXPECT_EQ(identified.calls, 0);
-    EXPECT_TRUE(harness.view.versionLabel.text().isEmpty());
+    EXPECT_EQ(record.identifications, 0);
+    EXPECT_TRUE(harness.session.VersionLine().IsEmpty());
+    EXPECT_EQ(record.repliesArrived, 0) << "version lines never reach the dispatch";
 
     harness.DeliverLine(TString(u"ver: Конфигурация 1.58 без номера платы"));
-    EXPECT_EQ(identified.calls, 1);
-    EXPECT_EQ(identified.configVersion, TString(u"1.58"));
-    EXPECT_EQ(identified.hardwareVersion, TString(u"-1"));
-    EXPECT_EQ(DeviceTypeFromHardware(identified.hardwareVersion), 0);
+    EXPECT_EQ(record.identifications, 1);
+    EXPECT_EQ(record.configVersion, TString(u"1.58"));
+    EXPECT_EQ(record.hardwareVersion, -1);
+    EXPECT_EQ(DeviceTypeFromHardware(TString(record.hardwareVersion)), 0);
 }
 
 TEST(Session, UnparsedVersionLineIsAskedForAgain) {
@@ -101,14 +114,14 @@ TEST(Session, UnparsedVersionLineIsAskedForAgain) {
     harness.Run(5000);
     const Commands commands = harness.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), u" ver"), 2);
-    EXPECT_FALSE(harness.view.versionLabel.text().isEmpty());
+    EXPECT_FALSE(harness.session.VersionLine().IsEmpty());
 }
 
 TEST(Session, StatusPollsCycleOnlyOnTheMainPage) {
     SessionHarness harness;
     ASSERT_TRUE(harness.RunUntilConnected());
     harness.Run(1500); // identified: version and serial known
-    ASSERT_FALSE(harness.view.SerialText().isEmpty());
+    ASSERT_FALSE(harness.session.SerialNumber().IsEmpty());
     const size_t identifying = harness.Commands().size();
 
     harness.Run(4000);
@@ -116,7 +129,7 @@ TEST(Session, StatusPollsCycleOnlyOnTheMainPage) {
     const Commands polls(all.begin() + static_cast<std::ptrdiff_t>(identifying), all.end());
     EXPECT_EQ(polls, (Commands{u" gsm?", u" #S0?", u" #S6?", u" gsm?"}));
 
-    harness.view.mainPageActive = false;
+    harness.session.SetStatusPollEnabled(false);
     const size_t before = harness.model.ReceivedCommands().size();
     harness.Run(10000);
     EXPECT_EQ(harness.Commands().size(), identifying + 4);
@@ -124,7 +137,7 @@ TEST(Session, StatusPollsCycleOnlyOnTheMainPage) {
     EXPECT_GT(harness.model.ReceivedCommands().size(), before);
     EXPECT_NE(harness.session.ActivePort(), nullptr);
 
-    harness.view.mainPageActive = true;
+    harness.session.SetStatusPollEnabled(true);
     harness.Run(1000);
     EXPECT_EQ(harness.Commands().back(), u" #S0?"); // the cycle goes on where it stopped
 }
@@ -137,14 +150,16 @@ TEST(Session, RepliesAreDispatchedByKind) {
             routed.append(QString(kind) + ":" + QString::fromStdU16String(line.Str()));
         };
     };
-    harness.session.handlers.parameterReply = route("P");
-    harness.session.handlers.statusReply = [&, fillSerial = harness.session.handlers.statusReply,
-                                            routeStatus = route("S")](const TString& line) {
-        fillSerial(line);
-        routeStatus(line);
-    };
-    harness.session.handlers.radioReply = route("R");
-    harness.session.handlers.gsmReply = route("G");
+    const QObject receiver;
+    harness.session.OnReply(TString(u"#P"), &receiver, route("P"));
+    harness.session.OnReply(TString(u"#S"), &receiver, route("S"));
+    harness.session.OnReply(TString(u"#R"), &receiver, route("R"));
+    harness.session.OnAnswer(" gsm?", &receiver, route("G"));
+    {
+        // A receiver that is gone gets nothing.
+        const QObject gone;
+        harness.session.OnReply(TString(u"#"), &gone, route("gone"));
+    }
     ASSERT_TRUE(harness.RunUntilConnected());
     harness.Run(1500);
     routed.clear();
@@ -156,7 +171,7 @@ TEST(Session, RepliesAreDispatchedByKind) {
         harness.DeliverLine(TString(line));
     EXPECT_EQ(routed, (QStringList{"P:#P5:1", "S:#S6:127", "R:#R 12 3"}));
     // Nothing was awaited: every line reached the terminal.
-    EXPECT_TRUE(harness.view.receivedLines.endsWith("hello"));
+    EXPECT_TRUE(harness.record.shownLines.endsWith("hello"));
 }
 
 TEST(Session, BatchDoneCountsUnansweredCommands) {
@@ -166,28 +181,24 @@ TEST(Session, BatchDoneCountsUnansweredCommands) {
     options.radioLines = {u"#R1 test"};
     options.radioEveryMs = 500;
     SessionHarness harness(options);
-    int rebuilds = 0;
-    harness.session.handlers.batchDone = [&rebuilds] { ++rebuilds; };
+    const SessionRecord& record = harness.record;
     ASSERT_TRUE(harness.RunUntilConnected());
     harness.Run(2000);
-    harness.view.mainPageActive = false; // no polls between the batch's commands
+    harness.session.SetStatusPollEnabled(false); // no polls between the batch's commands
 
     harness.unanswered = {u" #P901?", u" #P902?", u" #P903?"};
     CPort* port = harness.session.ActivePort();
     port->ResetErrorCount();
-    harness.view.batchProgressVisible = true;
-    harness.view.sendEnabled = false;
+    const int sentBefore = record.commandsSent;
     for (const char16_t* command : {u" #P901?", u" #P5?", u" #P902?", u" #P903?"})
         port->Enqueue(TString(command), true, false);
     port->Enqueue(TString(u"end"), false, false);
     harness.Run(40000);
 
     EXPECT_EQ(port->ErrorCount(), 3);
-    EXPECT_EQ(harness.view.statusText, QString::fromUtf16(u"Готово \u0063 3 ошибками"));
-    EXPECT_FALSE(harness.view.batchProgressVisible);
-    EXPECT_TRUE(harness.view.sendEnabled);
-    EXPECT_EQ(harness.view.batchProgress, 4); // the end marker comes after the bar is hidden
-    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(record.batchErrors, std::vector<int32_t>{3});
+    // Every command taken from the queue counts, the end marker too (after the batch ended).
+    EXPECT_EQ(record.commandsSent - sentBefore, 5);
     EXPECT_NE(LogText(harness).find("NoReply  #P902?"), std::string::npos);
 
     port->ResetErrorCount();
@@ -195,47 +206,28 @@ TEST(Session, BatchDoneCountsUnansweredCommands) {
     port->Enqueue(TString(u" #P5?"), true, false);
     port->Enqueue(TString(u"end"), false, false);
     harness.Run(1000);
-    EXPECT_EQ(harness.view.statusText, "Готово");
-    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(record.batchErrors, (std::vector<int32_t>{3, 0}));
 }
 
 TEST(Session, SilenceEndsTheSessionAndDiscoveryStartsAgain) {
     SessionHarness harness;
-    int saves = 0, radioClears = 0, ends = 0;
-    bool linkAliveWhenSaved = false;
-    harness.session.handlers.saveLastSettings = [&] {
-        ++saves;
-        linkAliveWhenSaved = harness.session.ActivePort() != nullptr;
-    };
-    harness.session.handlers.clearRadioDevices = [&] { ++radioClears; };
-    harness.session.handlers.sessionEnded = [&] { ++ends; };
+    const SessionRecord& record = harness.record;
     ASSERT_TRUE(harness.RunUntilConnected());
     harness.Run(3500);
     const QPointer<CPort> first = harness.session.ActivePort();
-    harness.view.statusText = "Готово";
-    harness.view.batchProgressVisible = true;
-    harness.view.sendEnabled = false;
 
     harness.silent = true;
     harness.Run(4500);
     EXPECT_NE(harness.session.ActivePort(), nullptr);
     harness.Run(2000);
     ASSERT_EQ(harness.session.ActivePort(), nullptr);
-    EXPECT_EQ(saves, 1);
-    EXPECT_TRUE(linkAliveWhenSaved);
-    EXPECT_EQ(radioClears, 1);
-    EXPECT_EQ(ends, 1);
-    const RecordingView& view = harness.view;
-    EXPECT_EQ(view.portLabel, "");
-    EXPECT_EQ(view.versionLabel.text(), "");
-    EXPECT_EQ(view.serialField.text(), "");
-    EXPECT_EQ(view.statusText, "");
-    EXPECT_FALSE(view.connected);
-    EXPECT_FALSE(view.batchProgressVisible);
-    EXPECT_EQ(view.portTimerMs, 1000);
-    EXPECT_TRUE(view.sendEnabled);
-    EXPECT_FALSE(view.radioTabVisible);
-    EXPECT_TRUE(view.deviceTypeListEnabled);
+    EXPECT_EQ(record.endings, 1);
+    EXPECT_TRUE(record.linkAliveWhenEnding) << "the last settings are saved from a live session";
+    EXPECT_EQ(record.ends, 1);
+    EXPECT_EQ(record.versionLine, "");
+    EXPECT_EQ(record.serialNumber, "");
+    EXPECT_EQ(harness.session.HardwareVersion(), -1);
+    EXPECT_EQ(harness.portTimer.Timer()->interval(), 1000);
 
     harness.DeleteEndedLinks();
     EXPECT_TRUE(first.isNull());
@@ -244,9 +236,9 @@ TEST(Session, SilenceEndsTheSessionAndDiscoveryStartsAgain) {
     harness.silent = false;
     ASSERT_TRUE(harness.RunUntilConnected());
     EXPECT_EQ(harness.linesOpened, 2);
-    EXPECT_EQ(harness.view.waitWindowsShown, 2);
+    EXPECT_EQ(record.starts, 2);
     harness.Run(2000);
-    EXPECT_FALSE(harness.view.versionLabel.text().isEmpty());
+    EXPECT_FALSE(record.versionLine.isEmpty());
 }
 
 TEST(Session, UploadEndEmptiesTheVersionSoTheDeviceIsIdentifiedAgain) {
@@ -254,22 +246,21 @@ TEST(Session, UploadEndEmptiesTheVersionSoTheDeviceIsIdentifiedAgain) {
     ASSERT_TRUE(harness.RunUntilConnected());
     harness.Run(2000);
     CPort* port = harness.session.ActivePort();
-    harness.view.sendEnabled = false;
+    const SessionRecord& record = harness.record;
+    port->ShowMessage(TString(u"Запись прошивки"));
     port->SetUploadRange(40);
     port->SetUploadProgress(12);
-    EXPECT_EQ(harness.view.uploadMaximum, 40);
-    EXPECT_EQ(harness.view.uploadProgress, 12);
+    EXPECT_EQ(record.uploadMessage, "Запись прошивки");
+    EXPECT_EQ(record.uploadMaximum, 40);
+    EXPECT_EQ(record.uploadProgress, 12);
 
     port->UploadFinished(TString(u"Прошивка записана"));
-    EXPECT_EQ(harness.view.uploadStatus, "Прошивка записана");
-    EXPECT_EQ(harness.view.uploadProgress, 0);
-    EXPECT_FALSE(harness.view.uploadCancelEnabled);
-    EXPECT_TRUE(harness.view.sendEnabled);
-    EXPECT_TRUE(harness.view.versionLabel.text().isEmpty());
+    EXPECT_EQ(record.uploadEnd, "Прошивка записана");
+    EXPECT_TRUE(record.versionLine.isEmpty());
     const size_t before = harness.Commands().size();
     harness.Run(1000);
     EXPECT_EQ(harness.Commands().at(before), u" ver");
-    EXPECT_FALSE(harness.view.versionLabel.text().isEmpty());
+    EXPECT_FALSE(record.versionLine.isEmpty());
 }
 
 // A boot-loader reply that completes the firmware: the session ends from inside the receiver,
@@ -277,6 +268,9 @@ TEST(Session, UploadEndEmptiesTheVersionSoTheDeviceIsIdentifiedAgain) {
 class FinishingUpload : public LinkUpload {
 public:
     explicit FinishingUpload(CPort& port) : port(port) {}
+    bool Running() const override { return true; }
+    bool TakesRawBytes() const override { return false; }
+    bool ClaimsPayload(uint8_t kind) const override { return kind == 0x45; }
     void HandleRawReply(const uint8_t*, size_t) override {}
     void HandleUploadPayload(const uint8_t*, size_t) override { port.FirmwareDone(); }
     void UploadTick() override {}
@@ -302,11 +296,14 @@ TEST(Session, FirmwareDoneEndsTheSessionInsideTheReceiver) {
     QCoreApplication::processEvents();
 
     EXPECT_EQ(harness.session.ActivePort(), nullptr);
-    EXPECT_EQ(harness.view.portTimerHeldMs, 10000);
-    EXPECT_EQ(harness.view.portTimerMs, 1000);
+    EXPECT_EQ(harness.record.portTimerHeldMs, 10000);
+    EXPECT_TRUE(harness.portTimer.Held());
+    EXPECT_EQ(harness.portTimer.Timer()->interval(), 1000);
     harness.DeleteEndedLinks();
     EXPECT_TRUE(watched.isNull());
-    harness.Run(1000); // discovery again, on a fresh line
+    harness.Run(9000);
+    EXPECT_EQ(harness.linesOpened, 1) << "discovery waits while the device restarts";
+    harness.Run(2000); // discovery again, on a fresh line
     EXPECT_EQ(harness.linesOpened, 2);
 }
 
