@@ -73,6 +73,7 @@ void CPort::Pause(uint32_t milliseconds) {
 void CPort::NoReply() {
     ++errorCount;
     Log().Write("NoReply " + AwaitedCommand());
+    emit session.CommandUnanswered(TString(AwaitedCommand().c_str()));
 }
 
 void CPort::CommandSent() {

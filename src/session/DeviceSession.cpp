@@ -108,6 +108,29 @@ void DeviceSession::SetSerialNumber(const TString& serial) {
     emit SerialNumberChanged(serialNumber);
 }
 
+DeviceSession::BatchOutcome DeviceSession::RunBatch(const TString& statusText,
+                                                    const std::vector<TString>& commands,
+                                                    int progressMaximum) {
+    BatchOutcome outcome;
+    CPort* port = activePort;
+    if (!port)
+        return outcome;
+    outcome.started = true;
+    // Shown first, so that the first command, which goes out at once, advances the bar too.
+    emit BatchStarted(statusText, progressMaximum);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (activePort != port)
+            return outcome; // a handler ended the session meanwhile
+        if (!port->Enqueue(commands[i], true, false))
+            outcome.rejected.push_back(i);
+    }
+    if (activePort != port)
+        return outcome;
+    port->Enqueue(TString(ComPort::EndMarker), false, false);
+    port->ResetErrorCount();
+    return outcome;
+}
+
 const char16_t* DeviceSession::NextStatusCommand() {
     const char16_t* command = StatusCycle[statusPollPosition];
     statusPollPosition = (statusPollPosition + 1) % static_cast<int>(std::size(StatusCycle));

@@ -62,6 +62,16 @@ public:
     void ForgetVersion();
     void SetSerialNumber(const TString& serial);
 
+    // A batch: every command queued with await reply and no echo, then the end marker; the
+    // batch shows the status text and a progress bar of progressMaximum steps, and ends with
+    // BatchFinished. Commands too long to frame are not queued: their indices are returned.
+    struct BatchOutcome {
+        bool started = false; // false without a session: nothing is queued
+        std::vector<size_t> rejected;
+    };
+    BatchOutcome RunBatch(const TString& statusText, const std::vector<TString>& commands,
+                          int progressMaximum);
+
     // The status poll asks only while the main page is the active page.
     bool StatusPollEnabled() const { return statusPollEnabled; }
     void SetStatusPollEnabled(bool enabled) { statusPollEnabled = enabled; }
@@ -84,7 +94,10 @@ signals:
     void SerialNumberChanged(const TString& serial);
     void Identified(const TString& configVersion, int32_t hardwareVersion);
 
+    void BatchStarted(const TString& statusText, int progressMaximum);
     void CommandSent();
+    // An awaited command was sent three times without a reply (Windows-1251 text as sent).
+    void CommandUnanswered(const TString& command);
     void BatchFinished(int32_t errorCount);
 
     // The port timer waits this long before its next run (the window stays responsive).

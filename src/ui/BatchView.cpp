@@ -1,5 +1,6 @@
 #include "ui/BatchView.h"
 
+#include "qtsupport/QtText.h"
 #include "session/DeviceSession.h"
 #include "ui/TForm1.h"
 #include "ui/TerminalGroup.h"
@@ -12,6 +13,14 @@ void ShowBatchProgress(DeviceSession& session, TForm1& window) {
     QLabel* status = window.Header().StatusLabel();
     QProgressBar* bar = window.Header().BatchProgressBar();
     QPushButton* send = window.Main().Terminal().SendButton();
+    QObject::connect(&session, &DeviceSession::BatchStarted, status,
+                     [status, bar, send](const TString& text, int progressMaximum) {
+                         status->setText(ToQString(text));
+                         bar->setMaximum(progressMaximum);
+                         bar->setValue(0);
+                         bar->show();
+                         send->setEnabled(false);
+                     });
     // Whether the bar was shown, also while the window itself is not (yet) on the screen.
     QObject::connect(&session, &DeviceSession::CommandSent, bar, [bar] {
         if (!bar->isHidden())

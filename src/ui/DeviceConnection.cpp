@@ -3,6 +3,7 @@
 #include "link/WritePacer.h"
 #include "session/CPort.h"
 #include "ui/BatchView.h"
+#include "ui/ConfigurationButtons.h"
 #include "ui/ConnectionView.h"
 #include "ui/GuardGroup.h"
 #include "ui/KeysGroup.h"
@@ -39,8 +40,9 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       portTimer(session, discovery, pacer.TimeSource()),
       settingsPages(window.Pages(), &window, window.GeneralLog(), messages,
                     SettingsPagesHooksFor(session)),
+      configuration(session, settingsPages, messages, window.GeneralLog()),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
-                  StatusPanelHooks(window, settingsPages)),
+                  StatusPanelHooks(window, settingsPages, configuration)),
       commands(CommandButtons(window), session, questions) {
     ShowConnection(session, window);
     ShowBatchProgress(session, window);
@@ -48,6 +50,7 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
     ConnectTerminal(session, window.Main().Terminal());
     FollowPages(session, window);
     ConnectSettingsPages(settingsPages, window);
+    ConnectConfigurationButtons(configuration, window.Header());
 }
 
 DeviceConnection::~DeviceConnection() {

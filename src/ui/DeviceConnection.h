@@ -3,6 +3,7 @@
 // timer, and the parts of the program that follow the session (status panel, device commands,
 // settings pages, the window's groups). Each part connects itself to the session in its own file.
 // Created after the window; the window's close handler ends everything it runs.
+#include "config/ConfigurationTransfer.h"
 #include "config/SettingsPages.h"
 #include "devices/DeviceCommands.h"
 #include "devices/StatusPanel.h"
@@ -29,6 +30,7 @@ public:
     PortTimer& Timer() { return portTimer; }
     StatusPanel& Status() { return statusPanel; }
     SettingsPages& Settings() { return settingsPages; }
+    ConfigurationTransfer& Configuration() { return configuration; }
 
 private:
     TForm1& window;
@@ -38,6 +40,7 @@ private:
     DeviceSession session;
     PortTimer portTimer;
     SettingsPages settingsPages;
+    ConfigurationTransfer configuration;
     StatusPanel statusPanel;
     DeviceCommands commands;
 };

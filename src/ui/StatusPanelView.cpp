@@ -1,5 +1,6 @@
 #include "ui/StatusPanelView.h"
 
+#include "config/ConfigurationTransfer.h"
 #include "session/PortTimer.h"
 #include "ui/ConnectionGroup.h"
 #include "ui/GsmGroup.h"
@@ -23,13 +24,14 @@ StatusWidgets StatusPanelWidgets(const TForm1& window, PortTimer& portTimer) {
                          portTimer.Timer()};
 }
 
-StatusHooks StatusPanelHooks(TForm1& window, SettingsPages& pages) {
+StatusHooks StatusPanelHooks(TForm1& window, SettingsPages& pages,
+                             ConfigurationTransfer& configuration) {
     StatusHooks hooks;
     hooks.setRadioTabVisible = [&window](bool visible) {
         window.Pages()->setTabVisible(TForm1::RadioTab, visible);
     };
     hooks.deviceTypeChanged = [&pages, &window] { ChangeDeviceType(pages, window); };
-    // The configuration read (startConfigurationRead), the radio table refresh and the deletion
-    // result arrive with their own parts of the window.
+    hooks.startConfigurationRead = [&configuration] { configuration.ReadConfiguration(); };
+    // The radio table refresh and the deletion result arrive with the radio devices page.
     return hooks;
 }
