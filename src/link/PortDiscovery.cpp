@@ -5,6 +5,8 @@
 
 #include <QSerialPortInfo>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 SystemPortEnumerator::SystemPortEnumerator(std::vector<TString> virtualPorts)
@@ -14,7 +16,8 @@ std::vector<PortCandidate> SystemPortEnumerator::List() {
     std::vector<PortCandidate> candidates;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString friendly = info.description() + " (" + info.portName() + ")";
-        candidates.push_back({ToTString(info.systemLocation()), ToTString(friendly)});
+        candidates.push_back(
+            {ToTString(info.systemLocation()), ToTString(friendly), TtySubsystem(info.portName())});
     }
     for (const TString& path : virtualPorts)
         candidates.push_back({path, TString(u"Virtual port (") + path + ")"});
@@ -30,6 +33,14 @@ std::vector<TString> SystemPortEnumerator::VirtualPortsFromArguments(const QStri
     return paths;
 }
 
+TString TtySubsystem(const QString& portName, const QString& ttyClassFolder) {
+    const std::filesystem::path link = std::filesystem::path(ttyClassFolder.toStdString()) /
+                                       portName.toStdString() / "device" / "subsystem";
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+    return error ? TString() : ToTString(QString::fromStdString(target.filename().string()));
+}
+
 PortOpener QtPortOpener() {
     return [](const TString& path, uint32_t& errorCode) {
         return QtSerialLine::Open(ToQString(path), errorCode);
@@ -39,9 +50,14 @@ PortOpener QtPortOpener() {
 PortDiscovery::PortDiscovery(PortEnumerator& enumerator, PortOpener opener, PortFactory factory)
     : enumerator(enumerator), opener(std::move(opener)), factory(std::move(factory)) {}
 
-bool PortDiscovery::IsExcluded(const TString& friendlyName) {
-    return friendlyName.Find(TString(u"LPT")) >= 0 ||
-           friendlyName.ToLower().Find(TString(u"bluetooth")) >= 0;
+// Parallel and Bluetooth ports are never opened. Windows names Bluetooth in the friendly name;
+// Linux does not, but its Bluetooth ttys are named rfcomm* or belong to the bluetooth subsystem.
+bool PortDiscovery::IsExcluded(const PortCandidate& candidate) {
+    const TString bluetooth(u"bluetooth");
+    const QString fileName = ToQString(candidate.path).section(u'/', -1);
+    return candidate.friendlyName.Find(TString(u"LPT")) >= 0 ||
+           candidate.friendlyName.ToLower().Find(bluetooth) >= 0 ||
+           fileName.startsWith(QStringLiteral("rfcomm")) || candidate.subsystem == bluetooth;
 }
 
 void PortDiscovery::Pass() {
@@ -50,7 +66,7 @@ void PortDiscovery::Pass() {
         entry.second->SetEchoFlag(false);
     for (const PortCandidate& candidate : enumerator.List()) {
         passLog.Write(candidate.friendlyName);
-        if (!IsExcluded(candidate.friendlyName))
+        if (!IsExcluded(candidate))
             OpenCandidate(candidate, passLog);
     }
     std::erase_if(table, [](const auto& entry) { return !entry.second->EchoFlag(); });

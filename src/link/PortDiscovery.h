@@ -15,8 +15,9 @@
 #include <vector>
 
 struct PortCandidate {
-    TString path;         // what the line is opened with
-    TString friendlyName; // the port name stands between its parentheses
+    TString path;           // what the line is opened with
+    TString friendlyName;   // the port name stands between its parentheses
+    TString subsystem = {}; // the kernel subsystem of the port's device; empty where unknown
 };
 
 class PortEnumerator {
@@ -37,6 +38,11 @@ public:
 private:
     std::vector<TString> virtualPorts;
 };
+
+// The subsystem ("usb-serial", "bluetooth", ...) of a tty's device in a folder laid out as
+// /sys/class/tty; empty when the tty has no device there.
+TString TtySubsystem(const QString& portName,
+                     const QString& ttyClassFolder = QStringLiteral("/sys/class/tty"));
 
 // Opens a line for exclusive use; null with the error code when the port is busy or gone.
 using PortOpener =
@@ -67,7 +73,7 @@ public:
     ComPort* Find(const TString& portName) const;
 
 private:
-    static bool IsExcluded(const TString& friendlyName);
+    static bool IsExcluded(const PortCandidate& candidate);
     void OpenCandidate(const PortCandidate& candidate, SimpleLog& passLog);
 
     PortEnumerator& enumerator;

@@ -49,10 +49,16 @@ struct DiscoveryTest : testing::Test {
         discovery.DestroyAll();
     }
 
-    void List(std::vector<std::pair<const char*, const char16_t*>> ports) {
+    struct Listed {
+        const char* path;
+        const char16_t* friendlyName;
+        const char16_t* subsystem = u"";
+    };
+    void List(std::vector<Listed> ports) {
         listed.ports.clear();
-        for (const auto& [path, friendly] : ports)
-            listed.ports.push_back({TString(path), TString(friendly)});
+        for (const Listed& port : ports)
+            listed.ports.push_back(
+                {TString(port.path), TString(port.friendlyName), TString(port.subsystem)});
     }
 
     // Probes each port once, each with its own device, and lets them answer.
@@ -89,12 +95,16 @@ TEST_F(DiscoveryTest, ParallelAndBluetoothPortsAreNeverOpened) {
           {"/dev/rfcomm1", u"BLUETOOTH serial (COM8)"},
           {"/dev/lpt", u"lpt adapter (COM9)"},
           {"/dev/ttyUSB0", u"USB Serial Port (COM3)"},
-          {"/dev/odd", u"No parentheses"}});
+          {"/dev/odd", u"No parentheses"},
+          // Linux describes Bluetooth ports without the word: known by name and subsystem.
+          {"/dev/rfcomm0", u" (rfcomm0)"},
+          {"/dev/ttyACM4", u"Wireless link (ttyACM4)", u"bluetooth"},
+          {"/dev/ttyUSB1", u"FT232R USB UART (ttyUSB1)", u"usb-serial"}});
     discovery.Pass();
-    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/lpt", "/dev/ttyUSB0"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/lpt", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
     EXPECT_NE(discovery.Find(TString(u"COM3")), nullptr);
     EXPECT_NE(discovery.Find(TString(u"COM9")), nullptr);
-    EXPECT_EQ(discovery.Size(), 2u);
+    EXPECT_EQ(discovery.Size(), 3u);
     const std::string log = folder.ReadFile("log.txt");
     EXPECT_NE(log.find("Standard Serial over Bluetooth link (COM7)\n"), std::string::npos);
     EXPECT_NE(log.find("No parentheses\n"), std::string::npos);
@@ -171,6 +181,25 @@ TEST(SystemPortEnumeratorTest, VirtualPortsFromTheCommandLineAreCandidates) {
     EXPECT_EQ(Utf8(last.friendlyName.Between(u'(', u')')), "/dev/pts/7");
     for (const PortCandidate& candidate : listed)
         EXPECT_GE(candidate.friendlyName.Find(TString(u"(")), 0);
+}
+
+// The subsystem is read from a tty class folder laid out as the kernel's /sys/class/tty.
+TEST(SystemPortEnumeratorTest, TheSubsystemIsTheNameTheDeviceLinkPointsTo) {
+    TempFolder folder;
+    namespace fs = std::filesystem;
+    const fs::path tty = folder / "class/tty";
+    for (const char* bus : {"bluetooth", "usb-serial"})
+        fs::create_directories(folder / "bus" / bus);
+    for (const char* port : {"ttyACM4/device", "ttyUSB1/device", "pts3"})
+        fs::create_directories(tty / port);
+    fs::create_directory_symlink("../../../../bus/bluetooth", tty / "ttyACM4/device/subsystem");
+    fs::create_directory_symlink("../../../../bus/usb-serial", tty / "ttyUSB1/device/subsystem");
+
+    const QString root = QString::fromStdString(tty.string());
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("ttyACM4"), root)), "bluetooth");
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("ttyUSB1"), root)), "usb-serial");
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("pts3"), root)), "");
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("absent"), root)), "");
 }
 
 } // namespace
