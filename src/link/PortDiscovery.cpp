@@ -3,11 +3,35 @@
 #include "link/QtSerialLine.h"
 #include "qtsupport/QtText.h"
 
+#include <QSerialPort>
 #include <QSerialPortInfo>
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+namespace {
+
+TString OpenFailureReason(uint32_t errorCode) {
+    switch (errorCode) {
+    case QSerialPort::DeviceNotFoundError:
+        return TString(u"the port does not exist");
+    case QSerialPort::OpenError:
+        return TString(u"the port is already open");
+    case QSerialPort::PermissionError:
+#ifdef Q_OS_LINUX
+        return TString(u"permission denied; the port is in use by another program, or this user "
+                       u"may not use serial ports (add the user to the dialout group and log in "
+                       u"again)");
+#else
+        return TString(u"access denied; the port is in use by another program");
+#endif
+    default:
+        return TString(u"the system refused to open it");
+    }
+}
+
+} // namespace
 
 SystemPortEnumerator::SystemPortEnumerator(std::vector<TString> virtualPorts)
     : virtualPorts(std::move(virtualPorts)) {}
@@ -87,11 +111,23 @@ void PortDiscovery::OpenCandidate(const PortCandidate& candidate, SimpleLog& pas
     std::unique_ptr<SerialLine> line = opener(candidate.path, errorCode);
     if (!line) {
         // Busy or gone: tried again on the next pass.
-        passLog.WriteError(TString(u"Open ") + name, errorCode);
+        ReportOpenFailure(name, errorCode, passLog);
         return;
     }
+    reportedOpenFailures.erase(name);
     if (std::unique_ptr<ComPort> port = factory(std::move(line), name, candidate.friendlyName))
         table.emplace(name, std::move(port));
+}
+
+// Only the first failure of a port and each change of its reason reach the log, so a port that
+// stays refused does not write a line every second.
+void PortDiscovery::ReportOpenFailure(const TString& name, uint32_t errorCode, SimpleLog& passLog) {
+    const auto [reported, first] = reportedOpenFailures.try_emplace(name, errorCode);
+    if (!first && reported->second == errorCode)
+        return;
+    reported->second = errorCode;
+    passLog.WriteError(TString(u"Open ") + name, errorCode);
+    passLog.Write(name + TString(u" cannot be opened: ") + OpenFailureReason(errorCode));
 }
 
 void PortDiscovery::Probe() {

@@ -44,7 +44,8 @@ private:
 TString TtySubsystem(const QString& portName,
                      const QString& ttyClassFolder = QStringLiteral("/sys/class/tty"));
 
-// Opens a line for exclusive use; null with the error code when the port is busy or gone.
+// Opens a line for exclusive use; null with the error code (a QSerialPort::SerialPortError) when
+// the port is busy, gone or not allowed.
 using PortOpener =
     std::function<std::unique_ptr<SerialLine>(const TString& path, uint32_t& errorCode)>;
 // Makes the link object for an opened line (the window makes its session class).
@@ -75,9 +76,12 @@ public:
 private:
     static bool IsExcluded(const PortCandidate& candidate);
     void OpenCandidate(const PortCandidate& candidate, SimpleLog& passLog);
+    void ReportOpenFailure(const TString& name, uint32_t errorCode, SimpleLog& passLog);
 
     PortEnumerator& enumerator;
     PortOpener opener;
     PortFactory factory;
     std::map<TString, std::unique_ptr<ComPort>> table;
+    // The error last logged for each port that failed to open since it last opened.
+    std::map<TString, uint32_t> reportedOpenFailures;
 };
