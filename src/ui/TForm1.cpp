@@ -1,7 +1,7 @@
 #include "ui/TForm1.h"
 
-#include "support/SimpleLog.h"
 #include "qtsupport/Anchoring.h"
+#include "support/SimpleLog.h"
 #include "ui/ConnectionGroup.h"
 #include "ui/PageControl.h"
 #include "ui/Pictures.h"
@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -48,6 +49,17 @@ FileDialogKind DialogOf(UploadKind kind) {
         break;
     }
     return FileDialogKind::Sounds;
+}
+
+// The page never gets smaller than its design size: in a smaller window it scrolls instead of
+// squeezing its controls into each other. At the design size nothing scrolls or moves.
+QScrollArea* ScrollingHolder(QWidget* parent, QWidget* page) {
+    auto* holder = new QScrollArea(parent);
+    holder->setFrameShape(QFrame::NoFrame);
+    holder->setWidgetResizable(true);
+    page->setMinimumSize(page->size());
+    holder->setWidget(page);
+    return holder;
 }
 
 QString FirstFileMatching(const QString& pattern) {
@@ -92,7 +104,8 @@ void TForm1::CreatePages() {
     pageControl->addTab(radioPage, Pictures::RadioTabIcon(), QStringLiteral("Радиоустройства"));
     const QSize pageSize = pageControl->PageSize();
     mainPage = new MainPage(pageControl, pageSize);
-    pageControl->insertTab(MainTab, mainPage, Pictures::MainTabIcon(), QStringLiteral("Главная"));
+    pageControl->insertTab(MainTab, ScrollingHolder(pageControl, mainPage), Pictures::MainTabIcon(),
+                           QStringLiteral("Главная"));
     pageControl->setCurrentIndex(MainTab);
 
     radioPage->resize(pageSize);
