@@ -9,6 +9,7 @@
 #include "ui/TerminalFile.h"
 #include "ui/TerminalGroup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -24,6 +26,7 @@ namespace {
 
 constexpr QSize ClientSize(1017, 647);
 constexpr QSize MinimumSize(610, 400);
+constexpr int DialogUnwindDelay = 50; // ms
 
 // Tahoma 8 pt where it is installed, else a sans font of about its width, else the system's.
 QFont WindowFont() {
@@ -168,6 +171,16 @@ void TForm1::BringToFront() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void TForm1::CloseOnRequest() {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->close();
+        // Later, once the dialog's event loop has returned to its caller.
+        QTimer::singleShot(DialogUnwindDelay, this, &TForm1::CloseOnRequest);
+        return;
+    }
+    close();
 }
 
 void TForm1::wheelEvent(QWheelEvent* event) {
