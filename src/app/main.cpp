@@ -1,13 +1,14 @@
 // Start-up of the programmer: one instance per user, then the general log, then the window.
 #include "link/PortDiscovery.h"
-#include "qtsupport/QtText.h"
 #include "link/WritePacer.h"
+#include "qtsupport/QtText.h"
 #include "support/SimpleLog.h"
 #include "ui/Application.h"
 #include "ui/DeviceConnection.h"
 #include "ui/QtDialogs.h"
 #include "ui/SingleInstance.h"
 #include "ui/TForm1.h"
+#include "ui/TerminationSignals.h"
 
 #include <QCommandLineParser>
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
         dialogs.Error(QStringLiteral("Ошибка"), QStringLiteral("Ошибка программы: ") + description);
     });
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TForm1::BringToFront);
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::requested, &window,
+                     &TForm1::CloseOnRequest);
     window.show();
     const int exitCode = application.exec();
     application.SetExceptionReport({}); // the log and the dialogs go before the application

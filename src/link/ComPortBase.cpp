@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -78,9 +79,13 @@ void ComPortBase::PollInput() {
         if (count == 0)
             return;
         receiving = true;
+        // Cleared when the handler throws too, unless it destroyed this object.
+        const auto receivingEnds = qScopeGuard([this, &self] {
+            if (self)
+                receiving = false;
+        });
         OnBytesAvailable(count);
         if (!self)
             return;
-        receiving = false;
     } while (pollDeferred);
 }

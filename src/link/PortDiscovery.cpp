@@ -3,9 +3,35 @@
 #include "link/QtSerialLine.h"
 #include "qtsupport/QtText.h"
 
+#include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+namespace {
+
+TString OpenFailureReason(uint32_t errorCode) {
+    switch (errorCode) {
+    case QSerialPort::DeviceNotFoundError:
+        return TString(u"the port does not exist");
+    case QSerialPort::OpenError:
+        return TString(u"the port is already open");
+    case QSerialPort::PermissionError:
+#ifdef Q_OS_LINUX
+        return TString(u"permission denied; the port is in use by another program, or this user "
+                       u"may not use serial ports (add the user to the dialout group and log in "
+                       u"again)");
+#else
+        return TString(u"access denied; the port is in use by another program");
+#endif
+    default:
+        return TString(u"the system refused to open it");
+    }
+}
+
+} // namespace
 
 SystemPortEnumerator::SystemPortEnumerator(std::vector<TString> virtualPorts)
     : virtualPorts(std::move(virtualPorts)) {}
@@ -14,7 +40,8 @@ std::vector<PortCandidate> SystemPortEnumerator::List() {
     std::vector<PortCandidate> candidates;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString friendly = info.description() + " (" + info.portName() + ")";
-        candidates.push_back({ToTString(info.systemLocation()), ToTString(friendly)});
+        candidates.push_back(
+            {ToTString(info.systemLocation()), ToTString(friendly), TtySubsystem(info.portName())});
     }
     for (const TString& path : virtualPorts)
         candidates.push_back({path, TString(u"Virtual port (") + path + ")"});
@@ -30,6 +57,14 @@ std::vector<TString> SystemPortEnumerator::VirtualPortsFromArguments(const QStri
     return paths;
 }
 
+TString TtySubsystem(const QString& portName, const QString& ttyClassFolder) {
+    const std::filesystem::path link = std::filesystem::path(ttyClassFolder.toStdString()) /
+                                       portName.toStdString() / "device" / "subsystem";
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+    return error ? TString() : ToTString(QString::fromStdString(target.filename().string()));
+}
+
 PortOpener QtPortOpener() {
     return [](const TString& path, uint32_t& errorCode) {
         return QtSerialLine::Open(ToQString(path), errorCode);
@@ -39,9 +74,14 @@ PortOpener QtPortOpener() {
 PortDiscovery::PortDiscovery(PortEnumerator& enumerator, PortOpener opener, PortFactory factory)
     : enumerator(enumerator), opener(std::move(opener)), factory(std::move(factory)) {}
 
-bool PortDiscovery::IsExcluded(const TString& friendlyName) {
-    return friendlyName.Find(TString(u"LPT")) >= 0 ||
-           friendlyName.ToLower().Find(TString(u"bluetooth")) >= 0;
+// Parallel and Bluetooth ports are never opened. Windows names Bluetooth in the friendly name;
+// Linux does not, but its Bluetooth ttys are named rfcomm* or belong to the bluetooth subsystem.
+bool PortDiscovery::IsExcluded(const PortCandidate& candidate) {
+    const TString bluetooth(u"bluetooth");
+    const QString fileName = ToQString(candidate.path).section(u'/', -1);
+    return candidate.friendlyName.Find(TString(u"LPT")) >= 0 ||
+           candidate.friendlyName.ToLower().Find(bluetooth) >= 0 ||
+           fileName.startsWith(QStringLiteral("rfcomm")) || candidate.subsystem == bluetooth;
 }
 
 void PortDiscovery::Pass() {
@@ -50,7 +90,7 @@ void PortDiscovery::Pass() {
         entry.second->SetEchoFlag(false);
     for (const PortCandidate& candidate : enumerator.List()) {
         passLog.Write(candidate.friendlyName);
-        if (!IsExcluded(candidate.friendlyName))
+        if (!IsExcluded(candidate))
             OpenCandidate(candidate, passLog);
     }
     std::erase_if(table, [](const auto& entry) { return !entry.second->EchoFlag(); });
@@ -71,11 +111,23 @@ void PortDiscovery::OpenCandidate(const PortCandidate& candidate, SimpleLog& pas
     std::unique_ptr<SerialLine> line = opener(candidate.path, errorCode);
     if (!line) {
         // Busy or gone: tried again on the next pass.
-        passLog.WriteError(TString(u"Open ") + name, errorCode);
+        ReportOpenFailure(name, errorCode, passLog);
         return;
     }
+    reportedOpenFailures.erase(name);
     if (std::unique_ptr<ComPort> port = factory(std::move(line), name, candidate.friendlyName))
         table.emplace(name, std::move(port));
+}
+
+// Only the first failure of a port and each change of its reason reach the log, so a port that
+// stays refused does not write a line every second.
+void PortDiscovery::ReportOpenFailure(const TString& name, uint32_t errorCode, SimpleLog& passLog) {
+    const auto [reported, first] = reportedOpenFailures.try_emplace(name, errorCode);
+    if (!first && reported->second == errorCode)
+        return;
+    reported->second = errorCode;
+    passLog.WriteError(TString(u"Open ") + name, errorCode);
+    passLog.Write(name + TString(u" cannot be opened: ") + OpenFailureReason(errorCode));
 }
 
 void PortDiscovery::Probe() {

@@ -15,8 +15,9 @@
 #include <vector>
 
 struct PortCandidate {
-    TString path;         // what the line is opened with
-    TString friendlyName; // the port name stands between its parentheses
+    TString path;           // what the line is opened with
+    TString friendlyName;   // the port name stands between its parentheses
+    TString subsystem = {}; // the kernel subsystem of the port's device; empty where unknown
 };
 
 class PortEnumerator {
@@ -38,7 +39,13 @@ private:
     std::vector<TString> virtualPorts;
 };
 
-// Opens a line for exclusive use; null with the error code when the port is busy or gone.
+// The subsystem ("usb-serial", "bluetooth", ...) of a tty's device in a folder laid out as
+// /sys/class/tty; empty when the tty has no device there.
+TString TtySubsystem(const QString& portName,
+                     const QString& ttyClassFolder = QStringLiteral("/sys/class/tty"));
+
+// Opens a line for exclusive use; null with the error code (a QSerialPort::SerialPortError) when
+// the port is busy, gone or not allowed.
 using PortOpener =
     std::function<std::unique_ptr<SerialLine>(const TString& path, uint32_t& errorCode)>;
 // Makes the link object for an opened line (the window makes its session class).
@@ -67,11 +74,14 @@ public:
     ComPort* Find(const TString& portName) const;
 
 private:
-    static bool IsExcluded(const TString& friendlyName);
+    static bool IsExcluded(const PortCandidate& candidate);
     void OpenCandidate(const PortCandidate& candidate, SimpleLog& passLog);
+    void ReportOpenFailure(const TString& name, uint32_t errorCode, SimpleLog& passLog);
 
     PortEnumerator& enumerator;
     PortOpener opener;
     PortFactory factory;
     std::map<TString, std::unique_ptr<ComPort>> table;
+    // The error last logged for each port that failed to open since it last opened.
+    std::map<TString, uint32_t> reportedOpenFailures;
 };

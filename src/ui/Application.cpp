@@ -1,6 +1,20 @@
 #include "ui/Application.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <exception>
+
+QTranslator* InstallQtTranslations(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
 
 bool DeliverGuarded(const std::function<bool()>& deliver, const ExceptionReport& report) {
     QString description;

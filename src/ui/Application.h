@@ -5,6 +5,12 @@
 
 #include <functional>
 
+class QTranslator;
+
+// Loads Qt's own Russian texts (standard buttons, file dialogs, context menus) when they are
+// installed; the translator belongs to the application. Null when they are missing.
+QTranslator* InstallQtTranslations(QCoreApplication& application);
+
 // Receives the description of the escaped exception.
 using ExceptionReport = std::function<void(const QString& description)>;
 
@@ -15,7 +21,8 @@ class Application : public QApplication {
     Q_OBJECT
 
 public:
-    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    // Qt's standard texts are Russian from the start, like the program's own.
+    Application(int& argc, char** argv) : QApplication(argc, argv) { InstallQtTranslations(*this); }
     void SetExceptionReport(ExceptionReport handler) { report = std::move(handler); }
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -1,7 +1,7 @@
 #include "ui/TForm1.h"
 
-#include "support/SimpleLog.h"
 #include "qtsupport/Anchoring.h"
+#include "support/SimpleLog.h"
 #include "ui/ConnectionGroup.h"
 #include "ui/PageControl.h"
 #include "ui/Pictures.h"
@@ -9,6 +9,7 @@
 #include "ui/TerminalFile.h"
 #include "ui/TerminalGroup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -23,6 +26,7 @@ namespace {
 
 constexpr QSize ClientSize(1017, 647);
 constexpr QSize MinimumSize(610, 400);
+constexpr int DialogUnwindDelay = 50; // ms
 
 // Tahoma 8 pt where it is installed, else a sans font of about its width, else the system's.
 QFont WindowFont() {
@@ -48,6 +52,17 @@ FileDialogKind DialogOf(UploadKind kind) {
         break;
     }
     return FileDialogKind::Sounds;
+}
+
+// The page never gets smaller than its design size: in a smaller window it scrolls instead of
+// squeezing its controls into each other. At the design size nothing scrolls or moves.
+QScrollArea* ScrollingHolder(QWidget* parent, QWidget* page) {
+    auto* holder = new QScrollArea(parent);
+    holder->setFrameShape(QFrame::NoFrame);
+    holder->setWidgetResizable(true);
+    page->setMinimumSize(page->size());
+    holder->setWidget(page);
+    return holder;
 }
 
 QString FirstFileMatching(const QString& pattern) {
@@ -92,7 +107,8 @@ void TForm1::CreatePages() {
     pageControl->addTab(radioPage, Pictures::RadioTabIcon(), QStringLiteral("Радиоустройства"));
     const QSize pageSize = pageControl->PageSize();
     mainPage = new MainPage(pageControl, pageSize);
-    pageControl->insertTab(MainTab, mainPage, Pictures::MainTabIcon(), QStringLiteral("Главная"));
+    pageControl->insertTab(MainTab, ScrollingHolder(pageControl, mainPage), Pictures::MainTabIcon(),
+                           QStringLiteral("Главная"));
     pageControl->setCurrentIndex(MainTab);
 
     radioPage->resize(pageSize);
@@ -155,6 +171,16 @@ void TForm1::BringToFront() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void TForm1::CloseOnRequest() {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->close();
+        // Later, once the dialog's event loop has returned to its caller.
+        QTimer::singleShot(DialogUnwindDelay, this, &TForm1::CloseOnRequest);
+        return;
+    }
+    close();
 }
 
 void TForm1::wheelEvent(QWheelEvent* event) {

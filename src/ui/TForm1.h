@@ -61,6 +61,10 @@ public:
 
     // Shows the window in front, as asked by a second start of the program.
     void BringToFront();
+    // Closes the window as the user would, when the system asks the program to end. Open
+    // dialogs are dismissed first, so the handler that opened one has returned before the close
+    // query ends the session.
+    void CloseOnRequest();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,8 +2,9 @@
 #include "LinkFixture.h"
 #include "link/PortDiscovery.h"
 
+#include <QSerialPort>
+
 #include <map>
-#include <set>
 
 namespace {
 
@@ -13,15 +14,15 @@ public:
     std::vector<PortCandidate> ports;
 };
 
-// In-memory lines behind the paths; a path listed in busy cannot be opened.
+// In-memory lines behind the paths; a path listed in busy fails to open with its error code.
 struct DiscoveryTest : testing::Test {
     DiscoveryTest()
         : discovery(
               listed,
               [this](const TString& path, uint32_t& errorCode) -> std::unique_ptr<SerialLine> {
                   opened.push_back(Utf8(path));
-                  if (busy.count(Utf8(path))) {
-                      errorCode = 16;
+                  if (const auto failing = busy.find(Utf8(path)); failing != busy.end()) {
+                      errorCode = failing->second;
                       return nullptr;
                   }
                   MemoryLinePair pair = MakeMemoryLine(&clock);
@@ -49,10 +50,16 @@ struct DiscoveryTest : testing::Test {
         discovery.DestroyAll();
     }
 
-    void List(std::vector<std::pair<const char*, const char16_t*>> ports) {
+    struct Listed {
+        const char* path;
+        const char16_t* friendlyName;
+        const char16_t* subsystem = u"";
+    };
+    void List(std::vector<Listed> ports) {
         listed.ports.clear();
-        for (const auto& [path, friendly] : ports)
-            listed.ports.push_back({TString(path), TString(friendly)});
+        for (const Listed& port : ports)
+            listed.ports.push_back(
+                {TString(port.path), TString(port.friendlyName), TString(port.subsystem)});
     }
 
     // Probes each port once, each with its own device, and lets them answer.
@@ -77,7 +84,7 @@ struct DiscoveryTest : testing::Test {
     WritePacer pacer{clock};
     ListedPorts listed;
     std::vector<std::string> opened;
-    std::set<std::string> busy;
+    std::map<std::string, uint32_t> busy;
     std::map<std::string, std::shared_ptr<MemoryLineEnd>> ends;
     std::unique_ptr<RecordingPort> session;
     PortDiscovery discovery;
@@ -89,12 +96,16 @@ TEST_F(DiscoveryTest, ParallelAndBluetoothPortsAreNeverOpened) {
           {"/dev/rfcomm1", u"BLUETOOTH serial (COM8)"},
           {"/dev/lpt", u"lpt adapter (COM9)"},
           {"/dev/ttyUSB0", u"USB Serial Port (COM3)"},
-          {"/dev/odd", u"No parentheses"}});
+          {"/dev/odd", u"No parentheses"},
+          // Linux describes Bluetooth ports without the word: known by name and subsystem.
+          {"/dev/rfcomm0", u" (rfcomm0)"},
+          {"/dev/ttyACM4", u"Wireless link (ttyACM4)", u"bluetooth"},
+          {"/dev/ttyUSB1", u"FT232R USB UART (ttyUSB1)", u"usb-serial"}});
     discovery.Pass();
-    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/lpt", "/dev/ttyUSB0"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/lpt", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
     EXPECT_NE(discovery.Find(TString(u"COM3")), nullptr);
     EXPECT_NE(discovery.Find(TString(u"COM9")), nullptr);
-    EXPECT_EQ(discovery.Size(), 2u);
+    EXPECT_EQ(discovery.Size(), 3u);
     const std::string log = folder.ReadFile("log.txt");
     EXPECT_NE(log.find("Standard Serial over Bluetooth link (COM7)\n"), std::string::npos);
     EXPECT_NE(log.find("No parentheses\n"), std::string::npos);
@@ -102,14 +113,14 @@ TEST_F(DiscoveryTest, ParallelAndBluetoothPortsAreNeverOpened) {
 
 TEST_F(DiscoveryTest, ABusyPortIsTriedAgainEachPassAndGonePortsAreDropped) {
     List({{"/dev/ttyUSB0", u"USB Serial Port (COM3)"}, {"/dev/ttyUSB1", u"CH340 (COM4)"}});
-    busy = {"/dev/ttyUSB1"};
+    busy = {{"/dev/ttyUSB1", QSerialPort::OpenError}};
     discovery.Pass();
     discovery.Pass();
     EXPECT_EQ(opened, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB1"}))
         << "an open port is kept, a busy one tried again";
     EXPECT_EQ(discovery.Size(), 1u);
     const std::string log = folder.ReadFile("log.txt");
-    EXPECT_NE(log.find("Error: Open COM4 - 16"), std::string::npos);
+    EXPECT_NE(log.find("Error: Open COM4 - 3"), std::string::npos);
 
     busy.clear();
     discovery.Pass();
@@ -121,6 +132,44 @@ TEST_F(DiscoveryTest, ABusyPortIsTriedAgainEachPassAndGonePortsAreDropped) {
     EXPECT_EQ(ends["/dev/ttyUSB0"]->CloseCount(), 1);
     EXPECT_FALSE(ends["/dev/ttyUSB0"]->LineExists());
     EXPECT_NE(discovery.Find(TString(u"COM4")), nullptr);
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(DiscoveryTest, AnOpenFailureIsLoggedOnceUntilItsReasonChangesOrThePortOpens) {
+    SimpleLog generalLog; // keeps "log.txt" open between the passes, as the program does
+    List({{"/dev/ttyUSB1", u"CH340 (ttyUSB1)"}});
+    busy = {{"/dev/ttyUSB1", QSerialPort::OpenError}};
+    for (int pass = 0; pass < 3; ++pass)
+        discovery.Pass();
+    std::string log = folder.ReadFile("log.txt");
+    EXPECT_EQ(Occurrences(log, "Error: Open ttyUSB1 - 3"), 1);
+    EXPECT_EQ(Occurrences(log, "ttyUSB1 cannot be opened: the port is already open"), 1);
+
+    busy["/dev/ttyUSB1"] = QSerialPort::PermissionError;
+    for (int pass = 0; pass < 3; ++pass)
+        discovery.Pass();
+    log = folder.ReadFile("log.txt");
+    EXPECT_EQ(Occurrences(log, "Error: Open ttyUSB1 - 2"), 1);
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(Occurrences(log, "dialout"), 1) << "a hint on how to be allowed to use the port";
+#endif
+
+    // Opened, then gone and back still refused: a new first failure.
+    busy.clear();
+    discovery.Pass();
+    List({});
+    discovery.Pass();
+    List({{"/dev/ttyUSB1", u"CH340 (ttyUSB1)"}});
+    busy = {{"/dev/ttyUSB1", QSerialPort::PermissionError}};
+    discovery.Pass();
+    discovery.Pass();
+    EXPECT_EQ(Occurrences(folder.ReadFile("log.txt"), "Error: Open ttyUSB1 - 2"), 2);
 }
 
 TEST_F(DiscoveryTest, TheFirstPortThatAnswersBecomesTheSession) {
@@ -171,6 +220,25 @@ TEST(SystemPortEnumeratorTest, VirtualPortsFromTheCommandLineAreCandidates) {
     EXPECT_EQ(Utf8(last.friendlyName.Between(u'(', u')')), "/dev/pts/7");
     for (const PortCandidate& candidate : listed)
         EXPECT_GE(candidate.friendlyName.Find(TString(u"(")), 0);
+}
+
+// The subsystem is read from a tty class folder laid out as the kernel's /sys/class/tty.
+TEST(SystemPortEnumeratorTest, TheSubsystemIsTheNameTheDeviceLinkPointsTo) {
+    TempFolder folder;
+    namespace fs = std::filesystem;
+    const fs::path tty = folder / "class/tty";
+    for (const char* bus : {"bluetooth", "usb-serial"})
+        fs::create_directories(folder / "bus" / bus);
+    for (const char* port : {"ttyACM4/device", "ttyUSB1/device", "pts3"})
+        fs::create_directories(tty / port);
+    fs::create_directory_symlink("../../../../bus/bluetooth", tty / "ttyACM4/device/subsystem");
+    fs::create_directory_symlink("../../../../bus/usb-serial", tty / "ttyUSB1/device/subsystem");
+
+    const QString root = QString::fromStdString(tty.string());
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("ttyACM4"), root)), "bluetooth");
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("ttyUSB1"), root)), "usb-serial");
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("pts3"), root)), "");
+    EXPECT_EQ(Utf8(TtySubsystem(QStringLiteral("absent"), root)), "");
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 namespace {
 
 class CountingPort : public ComPortBase {
@@ -86,6 +89,29 @@ TEST_F(PortBaseTest, ALineThatGoesAwayIsLoggedAndGivesNoMoreInput) {
     port.PollInput();
     EXPECT_TRUE(port.counts.empty());
     EXPECT_NE(folder.ReadFile("log.txt").find("Error: ReadFile - 9"), std::string::npos);
+}
+
+// A handler that fails once, as a reply handler may when it meets a programming error.
+class ThrowingOncePort : public CountingPort {
+public:
+    using CountingPort::CountingPort;
+    void OnBytesAvailable(size_t count) override {
+        if (std::exchange(throwNext, false))
+            throw std::runtime_error("handler failed");
+        CountingPort::OnBytesAvailable(count);
+    }
+    bool throwNext = true;
+};
+
+TEST_F(PortBaseTest, InputStillArrivesAfterAHandlerThrew) {
+    MemoryLinePair pair = MakeMemoryLine();
+    auto end = pair.end;
+    ThrowingOncePort port(std::move(pair), pacer);
+    end->Deliver({1});
+    EXPECT_THROW(port.PollInput(), std::runtime_error);
+    end->Deliver({2});
+    port.PollInput();
+    EXPECT_EQ(port.counts, std::vector<size_t>{2});
 }
 
 } // namespace

@@ -17,11 +17,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,6 +112,46 @@ TEST_F(Layout, AnchoredControlsFollowTheWindow) {
     window->resize(1017, 647);
     EXPECT_EQ(Main().Terminal().geometry(), terminal);
     EXPECT_EQ(ButtonGroup()->geometry(), buttons);
+}
+
+// Below its design size the main page keeps every control where the design puts it, so none
+// shrinks to nothing or covers another, and the page scrolls to show each of them.
+TEST_F(Layout, BelowTheDesignSizeTheMainPageScrollsInsteadOfSqueezing) {
+    std::vector<std::pair<QWidget*, QRect>> designed{{&Main(), Main().geometry()}};
+    for (QWidget* control : Main().findChildren<QWidget*>())
+        designed.emplace_back(control, control->geometry());
+    auto* scroller = qobject_cast<QScrollArea*>(window->Pages()->widget(TForm1::MainTab));
+
+    window->resize(610, 400);
+    QCoreApplication::processEvents();
+    for (const auto& [control, place] : designed)
+        EXPECT_EQ(control->geometry(), place) << control->metaObject()->className();
+
+    ASSERT_NE(scroller, nullptr);
+    const struct {
+        const char* name;
+        QWidget* control;
+    } reachable[] = {
+        {"device type", Main().Connection().DeviceTypeList()},
+        {"sounds upload", Main().Update().Row(UploadKind::Sounds).uploadButton},
+        {"cancel", Main().Update().CancelButton()},
+        {"login reset", Main().Settings().LoginResetButton()},
+        {"send", Main().Terminal().SendButton()},
+        {"guard", Main().Guard().GuardButton()},
+    };
+    for (const auto& item : reachable) {
+        scroller->ensureWidgetVisible(item.control, 0, 0);
+        const QRect shown(item.control->mapTo(scroller->viewport(), QPoint(0, 0)),
+                          item.control->size());
+        EXPECT_TRUE(scroller->viewport()->rect().contains(shown)) << item.name;
+    }
+
+    window->resize(1017, 647);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+    for (const auto& [control, place] : designed)
+        EXPECT_EQ(control->geometry(), place) << control->metaObject()->className();
 }
 
 TEST_F(Layout, ControlsStartInTheirInitialState) {

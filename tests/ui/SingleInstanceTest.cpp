@@ -1,7 +1,7 @@
 // One program per user: a second start asks the first to show its window and ends at once,
 // before it touches the first one's log.
 #include "ui/SingleInstance.h"
-#include "common/TempFolder.h"
+#include "ProgramProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,30 +53,19 @@ TEST(SingleInstance, SocketLeftByACrashedProgramIsTakenOver) {
 // The real program twice in one working folder, with its own temporary folder for the socket.
 TEST(SingleInstance, SecondProgramEndsAtOnceAndLeavesTheLogAlone) {
     TempFolder folder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(folder.Path().string()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QString program = QStringLiteral(KORVAN_BINARY_DIR "/programmer");
-    if (!QFile::exists(program))
+    if (!QFile::exists(ProgrammerPath()))
         GTEST_SKIP() << "build the programmer target first";
-    const auto start = [&](QProcess& process) {
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(folder.Path().string()));
-        process.start(program, {});
-    };
 
     QProcess first;
-    start(first);
+    StartProgrammer(first, folder);
     ASSERT_TRUE(first.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return folder.ReadFile("log.txt").find("Program OPENED") != std::string::npos; },
-        20000));
+    ASSERT_TRUE(WaitUntilOpened(folder));
     const std::string firstLog = folder.ReadFile("log.txt");
 
     QProcess second;
     QElapsedTimer clock;
     clock.start();
-    start(second);
+    StartProgrammer(second, folder);
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
