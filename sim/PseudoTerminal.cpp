@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,6 +86,18 @@ bool PseudoTerminal::Open(std::string& error) {
         return false;
     }
     return true;
+}
+
+bool PseudoTerminal::WaitForInput(std::optional<uint32_t> timeoutMs,
+                                  const sigset_t& signalMask) const {
+    pollfd input{master, POLLIN, 0};
+    timespec timeout{};
+    if (timeoutMs) {
+        timeout.tv_sec = static_cast<time_t>(*timeoutMs / 1000);
+        timeout.tv_nsec = static_cast<long>(*timeoutMs % 1000) * 1000000;
+    }
+    return ppoll(&input, 1, timeoutMs ? &timeout : nullptr, &signalMask) > 0 &&
+           (input.revents & POLLIN);
 }
 
 LineSettings PseudoTerminal::CurrentSettings() const {

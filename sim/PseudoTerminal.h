@@ -1,8 +1,10 @@
 #pragma once
 // The simulator's end of the serial line: a pseudo-terminal master whose slave the programmer
 // opens as its port. The line settings the programmer makes on the slave are read back here.
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@ public:
     // Creates the pair in raw mode; on failure returns false with the reason in error.
     bool Open(std::string& error);
     const std::string& SlavePath() const { return slavePath; }
-    int MasterFd() const { return master; }
 
+    // Sleeps until the programmer has written something (true), the time is up or a signal that
+    // signalMask leaves unblocked arrives (false). No timeout: waits for input or a signal only.
+    bool WaitForInput(std::optional<uint32_t> timeoutMs, const sigset_t& signalMask) const;
     LineSettings CurrentSettings() const;
     // Reads what the programmer wrote; returns 0 when nothing waits, -1 on an error.
     long Read(uint8_t* buffer, size_t size);

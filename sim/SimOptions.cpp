@@ -53,9 +53,14 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
         {"config-version", "Configuration version in the version line (default 1.58).", "version"},
         {"serial", "Serial number, status register 54.", "text"},
         {"baud", "Answer only frames written at this rate: 9600 or 115200 (default: any).", "rate"},
-        {"params", "Parameter file: loaded at start, saved after every write and at exit.", "file"},
         {"noise", "Send junk bytes before every frame."},
         {"radio-line", "A \"#R\" line of a radio peripheral (repeatable).", "text"},
+        // --params is the earlier name, kept for existing scripts.
+        {{"store", "params"},
+         "Parameter store: loaded at start if the file exists, saved (temporary file, then "
+         "rename) after every parameter write and at exit, so the device keeps its "
+         "configuration between runs.",
+         "file"},
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -85,6 +90,6 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
     device.noiseBetweenFrames = parser.isSet("noise");
     for (const QString& line : parser.values("radio-line"))
         device.radioLines.push_back(line.toStdU16String());
-    settings.parameterFile = parser.value("params");
+    settings.parameterFile = parser.value("store");
     return true;
 }

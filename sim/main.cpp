@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
 
 namespace {
 
@@ -19,13 +18,24 @@ void RequestStop(int) {
     stopRequested = 1;
 }
 
-void InstallStopHandlers() {
+// The stop signals stay blocked except while the simulator waits on its line, so one that arrives
+// between the check of stopRequested and the wait still ends the wait. Returns the mask to wait
+// with.
+sigset_t InstallStopHandlers() {
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: poll() returns at once with EINTR.
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+    return waitMask;
 }
 
 uint64_t NowMs() {
@@ -36,8 +46,9 @@ uint64_t NowMs() {
 
 class Simulator {
 public:
-    Simulator(const SimSettings& settings, PseudoTerminal& line)
-        : model(settings.device), line(line), parameterFile(ToTString(settings.parameterFile)) {}
+    Simulator(const SimSettings& settings, PseudoTerminal& line, const sigset_t& waitMask)
+        : model(settings.device), line(line), waitMask(waitMask),
+          parameterFile(ToTString(settings.parameterFile)) {}
 
     void LoadParameters() {
         if (parameterFile.IsEmpty())
@@ -52,23 +63,23 @@ public:
     void Run() {
         uint64_t lastMs = NowMs();
         while (!stopRequested && !model.Unplugged()) {
-            pollfd input{line.MasterFd(), POLLIN, 0};
-            if (poll(&input, 1, PollMs) > 0 && (input.revents & POLLIN))
-                ReceiveAvailable();
+            // Woken by a frame at once; a timeout only for what the device does unasked.
+            const bool readable = line.WaitForInput(model.MsUntilNextEvent(), waitMask);
+            // Model time catches up first, so a reply sees the countdowns as they stand now.
             const uint64_t nowMs = NowMs();
             model.Advance(static_cast<uint32_t>(nowMs - lastMs));
             lastMs = nowMs;
+            if (readable)
+                ReceiveAvailable();
             // Stored before the reply goes out, as a device confirms a write once it is kept.
             SaveParametersIfChanged();
-            SendOutput();
+            SendOutputThenLog();
         }
         TrafficLog::Note(model.Unplugged() ? "unplugged: closing the line" : "stopping");
         SaveParametersIfChanged();
     }
 
 private:
-    static constexpr int PollMs = 10;
-
     void ReceiveAvailable() {
         uint8_t buffer[4096];
         const long count = line.Read(buffer, sizeof buffer);
@@ -82,17 +93,20 @@ private:
         if (answerBaud != 0 && settings.baud != answerBaud)
             TrafficLog::Ignored(static_cast<size_t>(count), settings.baud);
         model.Receive(buffer, static_cast<size_t>(count), settings.baud);
+    }
+
+    // The reply is on the line before its log lines are formatted, so logging costs the round
+    // trip nothing.
+    void SendOutputThenLog() {
+        const std::vector<uint8_t> wire = model.TakeOutput();
+        const size_t dropped = line.Write(wire);
         const auto& commands = model.ReceivedCommands();
         for (; loggedCommands < commands.size(); ++loggedCommands)
             TrafficLog::Received(commands[loggedCommands]);
-    }
-
-    void SendOutput() {
-        const std::vector<uint8_t> wire = model.TakeOutput();
         if (wire.empty())
             return;
         TrafficLog::Sent(wire);
-        if (line.Write(wire) > 0)
+        if (dropped > 0)
             TrafficLog::Note("the line is full: part of the output was dropped");
     }
 
@@ -106,6 +120,7 @@ private:
 
     DeviceModel model;
     PseudoTerminal& line;
+    const sigset_t waitMask;
     TString parameterFile;
     uint32_t savedRevision = 0;
     LineSettings lastSettings;
@@ -129,11 +144,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvan-sim: %s\n", lineError.c_str());
         return 1;
     }
-    InstallStopHandlers();
+    const sigset_t waitMask = InstallStopHandlers();
     std::printf("port: %s\n", line.SlavePath().c_str());
     std::fflush(stdout);
 
-    Simulator simulator(settings, line);
+    Simulator simulator(settings, line, waitMask);
     simulator.LoadParameters();
     simulator.Run();
     return 0;

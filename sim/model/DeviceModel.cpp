@@ -117,6 +117,19 @@ void DeviceModel::EmitDueRadioLines(uint32_t ms) {
     }
 }
 
+std::optional<uint32_t> DeviceModel::MsUntilNextEvent() const {
+    if (unplugged)
+        return std::nullopt;
+    std::optional<uint32_t> due;
+    if (options.unplugAfterMs > 0)
+        due = static_cast<uint32_t>(static_cast<uint64_t>(options.unplugAfterMs) - elapsedMs);
+    if (options.radioEveryMs > 0 && !options.radioLines.empty()) {
+        const uint32_t radioDue = static_cast<uint32_t>(options.radioEveryMs) - radioElapsedMs;
+        due = std::min(due.value_or(radioDue), radioDue);
+    }
+    return due;
+}
+
 bool DeviceModel::Unplugged() const {
     return unplugged;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     std::vector<uint8_t> TakeOutput();
     // Model time passes: exit-delay countdown of the guard, unplug timer.
     void Advance(uint32_t ms);
+    // Model time until the device acts unasked (next radio line, unplugging); none when it only
+    // answers. The countdowns of the status registers need no wake-up: a read sees them as due.
+    std::optional<uint32_t> MsUntilNextEvent() const;
     bool Unplugged() const;
     // Texts of the commands received so far, decoded from Windows-1251 (" ver", " #P5?", "" for a
     // keep-alive).

@@ -287,6 +287,29 @@ TEST_F(DeviceModelTest, RadioLinesArriveUnaskedInFramesThatAreNotFinal) {
     EXPECT_EQ(Decode(model->TakeOutput()).Lines(), Lines{TString(u"#R:!1! AM :1$")});
 }
 
+// The simulator sleeps exactly this long when the programmer is silent.
+TEST_F(DeviceModelTest, NextEventIsTheNearerOfRadioLineAndUnplugging) {
+    Ask(u" #S0=1");
+    EXPECT_EQ(model->MsUntilNextEvent(), std::nullopt) << "a running exit delay sends nothing";
+    Start({.radioEveryMs = 100});
+    EXPECT_EQ(model->MsUntilNextEvent(), std::nullopt) << "no radio line to send";
+
+    Start({.unplugAfterMs = 1000, .radioLines = {u"#R:!1! AM :1$"}, .radioEveryMs = 300});
+    EXPECT_EQ(model->MsUntilNextEvent(), 300u);
+    model->Advance(250);
+    EXPECT_EQ(model->MsUntilNextEvent(), 50u);
+    model->Advance(50);
+    EXPECT_EQ(Decode(model->TakeOutput()).frames.size(), 1u);
+    EXPECT_EQ(model->MsUntilNextEvent(), 300u);
+    model->Advance(500);
+    EXPECT_EQ(model->MsUntilNextEvent(), 100u);
+    model->Advance(100);
+    EXPECT_EQ(model->MsUntilNextEvent(), 100u) << "unplugging comes before the next radio line";
+    model->Advance(100);
+    EXPECT_TRUE(model->Unplugged());
+    EXPECT_EQ(model->MsUntilNextEvent(), std::nullopt);
+}
+
 TEST_F(DeviceModelTest, OverlongLineIsCutToFitOneFrame) {
     model->SetParameter(7, TString(std::u16string(400, u'ж')));
     const DecodedOutput output = Send(u" #P7?");

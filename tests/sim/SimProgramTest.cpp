@@ -4,8 +4,10 @@
 #include "sim/SimFrames.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
@@ -68,12 +70,23 @@ protected:
     DecodedOutput Exchange(const TString& command, std::chrono::milliseconds patience = 3000ms) {
         const std::vector<uint8_t> frame = CommandFrame(command);
         EXPECT_EQ(write(slave, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+        return Collect(patience, [](const DecodedOutput& output) {
+            return !output.frames.empty() && output.frames.back().kind == 1;
+        });
+    }
+
+    // Everything the device sends unasked within the time given.
+    DecodedOutput Listen(std::chrono::milliseconds duration) {
+        return Collect(duration, [](const DecodedOutput&) { return false; });
+    }
+
+    DecodedOutput Collect(std::chrono::milliseconds patience,
+                          const std::function<bool(const DecodedOutput&)>& complete) {
         std::vector<uint8_t> received;
         const auto deadline = Clock::now() + patience;
         DecodedOutput output;
-        while (Clock::now() < deadline) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        for (auto now = Clock::now(); now < deadline && !complete(output); now = Clock::now()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
             pollfd input{slave, POLLIN, 0};
             if (poll(&input, 1, static_cast<int>(left.count()) + 1) <= 0)
                 continue;
@@ -83,8 +96,6 @@ protected:
                 break;
             received.insert(received.end(), buffer, buffer + count);
             output = Decode(received);
-            if (!output.frames.empty() && output.frames.back().kind == 1)
-                break;
         }
         return output;
     }
@@ -138,20 +149,78 @@ TEST_F(SimProgramTest, IgnoresFramesAtTheWrongRateWhenTheRateIsFixed) {
     StopAndExpectCleanExit();
 }
 
-TEST_F(SimProgramTest, ParameterFileOutlivesTheSimulator) {
+// --store is the name the help shows; --params is kept for existing scripts.
+TEST_F(SimProgramTest, StoredParametersOutliveTheSimulator) {
     TempFolder folder;
-    const QString file = QString::fromStdString((folder / "device.par").string());
-    std::string port = Start({QStringLiteral("--params"), file});
-    ASSERT_TRUE(OpenSlave(port, B115200));
-    EXPECT_EQ(Exchange(u" #P40=(Склад 2)").Lines(), std::vector<TString>{TString(u"#P40:Склад 2")});
-    // Killed without a chance to save at exit: the write must already be in the file.
-    simulator.kill();
-    ASSERT_TRUE(simulator.waitForFinished(5000));
-    CloseSlave();
+    for (const QString& option : {QStringLiteral("--store"), QStringLiteral("--params")}) {
+        SCOPED_TRACE(option.toStdString());
+        const QString file =
+            QString::fromStdString((folder / option.mid(2).toStdString()).string());
+        std::string port = Start({option, file});
+        ASSERT_TRUE(OpenSlave(port, B115200));
+        EXPECT_EQ(Exchange(u" #P40=(Склад 2)").Lines(),
+                  std::vector<TString>{TString(u"#P40:Склад 2")});
+        // Killed without a chance to save at exit: the write must already be in the file.
+        simulator.kill();
+        ASSERT_TRUE(simulator.waitForFinished(5000));
+        CloseSlave();
 
-    port = Start({QStringLiteral("--params"), file});
+        port = Start({option, file});
+        ASSERT_TRUE(OpenSlave(port, B115200));
+        EXPECT_EQ(Exchange(u" #P40?").Lines(), std::vector<TString>{TString(u"#P40:Склад 2")});
+        EXPECT_EQ(Exchange(u" #P41=abc ").Lines(), std::vector<TString>{TString(u"#P41:abc")});
+        StopAndExpectCleanExit();
+        CloseSlave();
+
+        port = Start({option, file});
+        ASSERT_TRUE(OpenSlave(port, B115200));
+        EXPECT_EQ(Exchange(u" #P40?").Lines(), std::vector<TString>{TString(u"#P40:Склад 2")});
+        EXPECT_EQ(Exchange(u" #P41?").Lines(), std::vector<TString>{TString(u"#P41:abc")});
+        StopAndExpectCleanExit();
+        CloseSlave();
+    }
+}
+
+// The device answers as soon as a frame is complete; a simulator that polls its line on a fixed
+// step adds that step to every round trip.
+TEST_F(SimProgramTest, AnswersWithoutAPollingStep) {
+    const std::string port = Start({});
     ASSERT_TRUE(OpenSlave(port, B115200));
-    EXPECT_EQ(Exchange(u" #P40?").Lines(), std::vector<TString>{TString(u"#P40:Склад 2")});
+    const std::vector<TString> reply = Exchange(u" #P5?").Lines();
+    ASSERT_EQ(reply.size(), 1u);
+
+    constexpr int roundTrips = 50;
+    const auto started = Clock::now();
+    for (int i = 0; i < roundTrips; ++i)
+        ASSERT_EQ(Exchange(u" #P5?").Lines(), reply);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+    RecordProperty("microseconds_per_round_trip", static_cast<int>(elapsed.count() / roundTrips));
+    EXPECT_LT(elapsed, 250ms) << elapsed.count() / roundTrips << " us per round trip";
+    StopAndExpectCleanExit();
+}
+
+// The simulator sleeps until the programmer writes, yet what the device does on its own still
+// happens on time.
+TEST_F(SimProgramTest, RadioLinesArriveWhileTheProgrammerIsSilent) {
+    const std::string port =
+        Start({QStringLiteral("--radio-every"), QStringLiteral("100"),
+               QStringLiteral("--radio-line"), QStringLiteral("#R:!1! AM :1$")});
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    // Other programs on this machine may probe pseudo-terminals too: count only the radio lines.
+    const std::vector<TString> lines = Listen(1000ms).Lines();
+    EXPECT_GE(std::count(lines.begin(), lines.end(), TString(u"#R:!1! AM :1$")), 5);
+    StopAndExpectCleanExit();
+}
+
+TEST_F(SimProgramTest, CountdownsRunWhileTheLineIsIdle) {
+    const std::string port = Start({});
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    EXPECT_EQ(Exchange(u" #S0=1").Lines(), std::vector<TString>{TString(u"#S0:300")});
+    Listen(300ms);
+    const std::vector<TString> guard = Exchange(u" #S0?").Lines();
+    ASSERT_EQ(guard.size(), 1u);
+    EXPECT_LE(guard[0].SubString(4, guard[0].Length()).ToInt(), 297) << "tenths left to go";
     StopAndExpectCleanExit();
 }
 
