@@ -70,11 +70,11 @@ void FieldChecks::EditEnter(const QLineEdit* edit) {
     entryText = edit->text();
 }
 
-void FieldChecks::Edit11Exit(QLineEdit* edit) {
+bool FieldChecks::Edit11Exit(QLineEdit* edit) {
     const std::optional<int32_t> number = model.NumberOf(edit);
     Parameter* parameter = number ? model.FindParameter(*number) : nullptr;
     if (!parameter)
-        return;
+        return true;
     bool valid = true;
     switch (parameter->special) {
     case SpecialKind::Integer:
@@ -98,6 +98,7 @@ void FieldChecks::Edit11Exit(QLineEdit* edit) {
         parameter->modified = true;
     if (hooks.radioNameUpdate)
         hooks.radioNameUpdate(*number, ToTString(edit->text()));
+    return valid;
 }
 
 bool FieldChecks::CheckPhoneField(QLineEdit* edit) {

@@ -39,7 +39,8 @@ public:
     FieldChecks(ParameterModel& model, MessageSink& messages, FieldCheckHooks hooks);
 
     void EditEnter(const QLineEdit* edit);
-    void Edit11Exit(QLineEdit* edit);
+    // True when the text was accepted (also for an edit without a parameter).
+    bool Edit11Exit(QLineEdit* edit);
 
     // The device reply handling puts the received text here before setting the edit.
     void SetEntryText(const QString& text) { entryText = text; }

@@ -146,9 +146,10 @@ QString TemplateExpansions::ResolveText(const QJsonValue& value) const {
     QJsonValue current = value;
     for (auto expansion = active.rbegin(); expansion != active.rend(); ++expansion) {
         const double index = current.isDouble() ? current.toDouble() : -1;
-        if (!(index >= 0 && index < static_cast<double>(expansion->size())))
+        const QJsonArray& parameters = expansion->parameters;
+        if (!(index >= 0 && index < static_cast<double>(parameters.size())))
             break;
-        current = expansion->at(static_cast<qsizetype>(index));
+        current = parameters.at(static_cast<qsizetype>(index));
         if (current.isString())
             return current.toString();
     }

@@ -43,15 +43,22 @@ QString DescribeElement(const QJsonObject& element);
 // The parameter lists of the template expansions being built, innermost last.
 class TemplateExpansions {
 public:
-    void Push(const QJsonArray& parameters) { active.push_back(parameters); }
+    void Push(const QJsonArray& parameters, const QString& templateName = QString()) {
+        active.push_back({parameters, templateName});
+    }
     void Pop() { active.pop_back(); }
     int Depth() const { return static_cast<int>(active.size()); }
+    QString OutermostName() const { return active.empty() ? QString() : active.front().name; }
     // A string as it stands; a number indexes the innermost expansion's list, a number found
     // there the next outer one's, and so on.
     QString ResolveText(const QJsonValue& value) const;
 
 private:
-    std::vector<QJsonArray> active;
+    struct Expansion {
+        QJsonArray parameters;
+        QString name;
+    };
+    std::vector<Expansion> active;
 };
 
 // Whether ResolveText can read the value: a string, or a number naming a template parameter.

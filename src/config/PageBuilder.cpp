@@ -1,11 +1,13 @@
 #include "config/PageBuilder.h"
 
+#include "config/GeneratedPages.h"
 #include "config/PageEvents.h"
 #include "config/PageScrolling.h"
 #include "config/ParameterModel.h"
 #include "qtsupport/Anchoring.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/QtText.h"
+#include "qtsupport/WheelWithFocus.h"
 #include "support/SimpleLog.h"
 
 #include <QCheckBox>
@@ -38,6 +40,10 @@ constexpr int blockGap = 28;
 constexpr int tableRowHeight = 21;
 // A template that expands itself would otherwise recurse until the stack runs out.
 constexpr int maxTemplateDepth = 8;
+// Templates that expand others several times multiply: a few lines can ask for millions of
+// controls. The whole build stops at these bounds.
+constexpr int maxInputControls = 10000;
+constexpr int maxTemplateExpansions = 2000;
 
 const Qt::Edges inputAnchors = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
 
@@ -81,8 +87,11 @@ int PageBuilder::Build(QWidget* container, const QJsonArray& elements, int start
     AlignmentGroup ownGroup;
     AlignmentGroup& members = group ? *group : ownGroup;
     int y = start;
-    for (const QJsonValue& element : elements)
+    for (const QJsonValue& element : elements) {
+        if (Interrupted())
+            break;
         y = BuildElement(container, element, y, members);
+    }
     if (container != context.pages)
         container->resize(container->width(), y);
     if (group || members.empty())
@@ -171,6 +180,7 @@ int PageBuilder::BuildTab(QWidget*, const QJsonObject& element, int y, Alignment
     auto* bar = new QScrollBar(Qt::Vertical, tab);
     bar->setGeometry(tab->width() - scrollBarWidth, 0, scrollBarWidth, tab->height());
     Anchor(bar, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    TakeWheelOnlyWithFocus(bar); // the window scrolls 40 pixels a notch
     context.scrolling.Register(tab, panel, bar);
 
     Build(panel, content.toArray(), tabContentStart, nullptr);
@@ -233,16 +243,31 @@ int PageBuilder::BuildTemplateList(QWidget* container, const QJsonObject& elemen
     const QJsonArray parameterLists = params.toArray();
     const bool listsOnly = std::all_of(parameterLists.begin(), parameterLists.end(),
                                        [](const QJsonValue& entry) { return entry.isArray(); });
-    if (!listsOnly || expansions.Depth() >= maxTemplateDepth) {
-        Skip(element, listsOnly ? QStringLiteral("templates nested too deeply")
-                                : QStringLiteral("\"Params\" is not a list of lists"));
+    if (!listsOnly) {
+        Skip(element, QStringLiteral("\"Params\" is not a list of lists"));
+        return y;
+    }
+    if (expansions.Depth() >= maxTemplateDepth) {
+        // Backing out of the outermost expansion keeps a template that expands itself several
+        // times to this one line.
+        Skip(element, QStringLiteral("templates nested too deeply"));
+        leavingTemplates = true;
         return y;
     }
     for (const QJsonValue& parameters : parameterLists) {
-        expansions.Push(parameters.toArray());
+        if (Interrupted())
+            break;
+        if (++expansionsBuilt > maxTemplateExpansions) {
+            Stop(DescribeElement(element),
+                 QStringLiteral("more than %1 template expansions").arg(maxTemplateExpansions));
+            break;
+        }
+        expansions.Push(parameters.toArray(), name.toString());
         y = Build(container, content.toArray(), y, &group);
         expansions.Pop();
     }
+    if (expansions.Depth() == 0)
+        leavingTemplates = false;
     return y;
 }
 
@@ -270,7 +295,7 @@ int PageBuilder::BuildEditList(QWidget* container, const QJsonObject& element, i
         }
         limits = EditLimits{(*bounds)[0], (*bounds)[1], *shift};
     }
-    if (!HasNumbers(element, captions->size()))
+    if (!MayCreateControls(element, captions->size()))
         return y;
     for (qsizetype i = 0; i < captions->size(); ++i) {
         const QLabel* label = MakeLabel((*captions)[i], container, y);
@@ -312,7 +337,7 @@ int PageBuilder::BuildComboList(QWidget* container, const QJsonObject& element, 
                             : MissingTexts(u"Hints"));
         return y;
     }
-    if (!HasNumbers(element, static_cast<qsizetype>(rows.size())))
+    if (!MayCreateControls(element, static_cast<qsizetype>(rows.size())))
         return y;
     for (size_t i = 0; i < rows.size(); ++i)
         y = AddComboRow(container, y, rows[i].caption, rows[i].items, std::move(rows[i].values),
@@ -331,7 +356,7 @@ int PageBuilder::BuildComboSameList(QWidget* container, const QJsonObject& eleme
                                 : MissingTexts(u"Hints"));
         return y;
     }
-    if (!HasNumbers(element, captions->size()))
+    if (!MayCreateControls(element, captions->size()))
         return y;
     for (qsizetype i = 0; i < captions->size(); ++i)
         y = AddComboRow(container, y, (*captions)[i], *items, {}, hints->value(i), group);
@@ -345,6 +370,7 @@ int PageBuilder::AddComboRow(QWidget* container, int y, const QString& caption,
     auto* list = new QComboBox(container);
     PlaceInput(list, container, y, label->x() + label->width() + 8, hint);
     context.events.WireCombo(list);
+    TakeWheelOnlyWithFocus(list);
     list->addItems(items);
     list->setCurrentIndex(0);
     context.model.RegisterCombo(list, std::move(values));
@@ -360,7 +386,7 @@ int PageBuilder::BuildCheckList(QWidget* container, const QJsonObject& element, 
         Skip(element, captions ? MissingTexts(u"Hints") : MissingTexts(u"Captions"));
         return y;
     }
-    if (!HasNumbers(element, captions->size()))
+    if (!MayCreateControls(element, captions->size()))
         return y;
     for (qsizetype i = 0; i < captions->size(); ++i) {
         auto* box = new QCheckBox((*captions)[i], container);
@@ -396,6 +422,7 @@ int PageBuilder::BuildRichEdit(QWidget* container, const QJsonObject& element, i
     box->setGeometry(12, y + 12, container->width() - 24, *height);
     box->setReadOnly(true);
     box->setEnabled(false);
+    TakeWheelOnlyWithFocus(box);
     const std::optional<QString> path = InterfaceFilePath(*file);
     if (!path)
         Log(QStringLiteral("Text file refused, the name leaves the Interface folder: ") + *file);
@@ -416,7 +443,7 @@ int PageBuilder::BuildTable(QWidget* container, const QJsonObject& element, int 
                                            : MissingTexts(u"Lines"));
         return y;
     }
-    if (!HasNumbers(element, columns->size() * lines->size()))
+    if (!MayCreateControls(element, columns->size() * lines->size()))
         return y;
     int cellsLeft = 0;
     for (qsizetype j = 0; j < lines->size(); ++j) {
@@ -482,10 +509,17 @@ std::optional<QStringList> PageBuilder::Hints(const QJsonObject& element) const 
     return hints.isUndefined() ? QStringList() : Texts(hints);
 }
 
-bool PageBuilder::HasNumbers(const QJsonObject& element, qsizetype count) {
+bool PageBuilder::MayCreateControls(const QJsonObject& element, qsizetype count) {
+    if (controlsBuilt + count > maxInputControls) {
+        Stop(DescribeElement(element),
+             QStringLiteral("more than %1 input controls").arg(maxInputControls));
+        return false;
+    }
     const int remaining = context.model.NumbersRemaining();
-    if (remaining >= count)
+    if (remaining >= count) {
+        controlsBuilt += static_cast<int>(count);
         return true;
+    }
     Skip(element, QStringLiteral("needs %1 parameter numbers, the number list has %2 left")
                       .arg(count)
                       .arg(remaining));
@@ -501,9 +535,19 @@ void PageBuilder::Skip(const QJsonObject& element, const QString& reason) {
         QStringLiteral(" - ") + reason);
 }
 
+void PageBuilder::Stop(const QString& element, const QString& reason) {
+    // The outermost template names the whole runaway expansion.
+    const QString where = expansions.Depth() > 0
+                              ? QStringLiteral("template \"%1\"").arg(expansions.OutermostName())
+                              : element;
+    Log(QStringLiteral("Interface description build stopped in ") + where + QStringLiteral(" - ") +
+        reason);
+    stopped = true;
+}
+
 void TearDownPages(QTabWidget* pages, ParameterModel& model, PageScrolling& scrolling) {
     std::vector<QWidget*> generated;
-    for (int index = 2; index < pages->count(); ++index)
+    for (int index = firstGeneratedPage; index < pages->count(); ++index)
         generated.push_back(pages->widget(index));
     pages->hide();
     for (QWidget* page : generated) {

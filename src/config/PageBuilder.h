@@ -6,6 +6,8 @@
 //
 // A malformed element (missing or mistyped key, unknown template, too few parameter numbers)
 // is skipped whole with one log line naming it; the rest of the description is still built.
+// Templates nested too deeply are backed out of to the outermost expansion; too many controls
+// or template expansions stop the build with one log line, keeping what was built.
 #include "config/InterfaceDescription.h"
 
 #include <QJsonArray>
@@ -74,7 +76,11 @@ private:
     std::optional<QString> Text(const QJsonValue& value) const;
     std::optional<QStringList> Texts(const QJsonValue& value) const;
     std::optional<QStringList> Hints(const QJsonObject& element) const;
-    bool HasNumbers(const QJsonObject& element, qsizetype count);
+    // Whether the element's count input controls fit the bounds and the number list; counts them.
+    bool MayCreateControls(const QJsonObject& element, qsizetype count);
+    bool Interrupted() const { return stopped || leavingTemplates; }
+    // Ends the whole build with one log line naming the element or the template around it.
+    void Stop(const QString& element, const QString& reason);
     void Log(const QString& line);
     // Logs why the element is not built.
     void Skip(const QJsonObject& element, const QString& reason);
@@ -84,6 +90,10 @@ private:
     TString hardwareCode;
     TString version;
     TemplateExpansions expansions;
+    int controlsBuilt = 0;
+    int expansionsBuilt = 0;
+    bool stopped = false;
+    bool leavingTemplates = false;
 };
 
 // Removes every generated page (index 2 on) with its controls, and empties the parameter model

@@ -26,8 +26,9 @@ bool EditEventFilter::eventFilter(QObject* watched, QEvent* event) {
             handlers.EditEnter(edit);
         return false;
     case QEvent::FocusOut:
-        if (IsFieldFocusChange(event))
-            handlers.Edit11Exit(edit);
+        // Switching pages hides the field before it loses the focus.
+        if (IsFieldFocusChange(event) && !handlers.Edit11Exit(edit) && !edit->isVisible())
+            handlers.ReturnToField(edit);
         return false;
     case QEvent::KeyPress:
         return withKeys && handlers.Edit11KeyPress(edit, *static_cast<QKeyEvent*>(event));

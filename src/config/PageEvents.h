@@ -12,7 +12,11 @@ class PageEvents {
 public:
     virtual ~PageEvents() = default;
     virtual void EditEnter(QLineEdit* edit) = 0;
-    virtual void Edit11Exit(QLineEdit* edit) = 0;
+    // True when the text was accepted.
+    virtual bool Edit11Exit(QLineEdit* edit) = 0;
+    // The user left a field for another page and its text was refused: the field's page comes
+    // back and the focus returns to it.
+    virtual void ReturnToField(QLineEdit* edit) = 0;
     // True when the key is refused (it never reaches the edit).
     virtual bool Edit11KeyPress(QLineEdit* edit, const QKeyEvent& key) = 0;
     virtual void ComboBoxSelect(QComboBox* list) = 0;

@@ -1,19 +1,18 @@
 #include "config/PageScrolling.h"
 
+#include "config/GeneratedPages.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTabWidget>
 
 #include <algorithm>
 
-namespace {
-
-// Fixed pages ("Главная", "Радиоустройства") come first.
-constexpr int firstGeneratedPage = 2;
-
-} // namespace
-
-PageScrolling::PageScrolling(QTabWidget* pages) : pages(pages) {}
+PageScrolling::PageScrolling(QTabWidget* pages) : pages(pages) {
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* focused) { ShowFocused(focused); });
+}
 
 void PageScrolling::Register(QWidget* tab, QWidget* panel, QScrollBar* bar) {
     registry[tab] = PageParts{panel, bar};
@@ -62,6 +61,27 @@ bool PageScrolling::FormMouseWheel(QPoint globalPosition, int delta) {
         return false;
     parts->bar->setValue(parts->bar->value() - delta / 3);
     return true;
+}
+
+void PageScrolling::ShowFocused(QWidget* control) {
+    for (const QWidget* ancestor = control; ancestor; ancestor = ancestor->parentWidget()) {
+        if (const PageParts* parts = PartsOf(ancestor)) {
+            if (parts->panel->isAncestorOf(control))
+                ScrollToShow(ancestor, *parts, control);
+            return;
+        }
+    }
+}
+
+void PageScrolling::ScrollToShow(const QWidget* tab, const PageParts& parts,
+                                 const QWidget* control) {
+    const QRect area(control->mapTo(parts.panel, QPoint(0, 0)), control->size());
+    int position = parts.bar->value();
+    if (area.bottom() >= position + tab->height())
+        position = area.bottom() + 1 - tab->height();
+    if (area.top() < position)
+        position = area.top();
+    parts.bar->setValue(position);
 }
 
 bool PageScrolling::eventFilter(QObject* watched, QEvent* event) {

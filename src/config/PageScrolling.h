@@ -1,7 +1,8 @@
 #pragma once
 // Vertical scrolling of the generated settings pages: each page holds an inner panel as tall as
 // its content and a scroll bar that moves the panel. Scrolls by bar, by window resize and by the
-// mouse wheel (40 pixels per notch).
+// mouse wheel (40 pixels per notch), and follows the keyboard focus so the focused control is in
+// sight.
 #include <QObject>
 #include <QPoint>
 
@@ -35,6 +36,9 @@ private:
 
     const PageParts* PartsOf(const QWidget* tab) const;
     static void FitRange(const QWidget* tab, const PageParts& parts);
+    // Scrolls just enough to show a control that got the focus on a generated page.
+    void ShowFocused(QWidget* control);
+    static void ScrollToShow(const QWidget* tab, const PageParts& parts, const QWidget* control);
 
     QTabWidget* pages;
     std::unordered_map<const QWidget*, PageParts> registry;

@@ -1,5 +1,6 @@
 #include "config/SettingsPages.h"
 
+#include "config/GeneratedPages.h"
 #include "config/InterfaceDescription.h"
 #include "config/PageBuilder.h"
 #include "qtsupport/QtText.h"
@@ -7,7 +8,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -83,6 +86,16 @@ bool SettingsPages::BuildPages(int deviceTypeIndex) {
 TString SettingsPages::Version() const {
     const TString version = hooks.configVersion ? hooks.configVersion() : TString();
     return version.IsEmpty() ? TString(versionWithoutDevice) : version;
+}
+
+void SettingsPages::ReturnToField(QLineEdit* edit) {
+    // Runs once the page switch that hid the field is over.
+    QTimer::singleShot(0, edit, [this, edit] {
+        for (int index = firstGeneratedPage; index < pages->count(); ++index)
+            if (pages->widget(index)->isAncestorOf(edit))
+                pages->setCurrentIndex(index);
+        edit->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void SettingsPages::ComboBoxSelect(QComboBox* list) {

@@ -51,7 +51,7 @@ public:
     // The handlers of the generated controls; code that sets a value and must act as the user
     // did (device replies, settings files) runs them too.
     void EditEnter(QLineEdit* edit) override { fields.EditEnter(edit); }
-    void Edit11Exit(QLineEdit* edit) override { fields.Edit11Exit(edit); }
+    bool Edit11Exit(QLineEdit* edit) override { return fields.Edit11Exit(edit); }
     bool Edit11KeyPress(QLineEdit* edit, const QKeyEvent& key) override {
         return completion.Edit11KeyPress(edit, key);
     }
@@ -64,6 +64,7 @@ public:
     }
 
 private:
+    void ReturnToField(QLineEdit* edit) override;
     TString Version() const;
     bool BuildPages(int deviceTypeIndex);
 

@@ -1,6 +1,7 @@
 #include "ui/ConnectionGroup.h"
 
 #include "qtsupport/Controls.h"
+#include "qtsupport/WheelWithFocus.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,4 +23,5 @@ ConnectionGroup::ConnectionGroup(QWidget* page) : GroupFrame(page) {
                                QStringLiteral("Korvan K2"), QStringLiteral("Korvan K3"),
                                QStringLiteral("Korvan K4")});
     deviceTypeList->setCurrentIndex(0);
+    TakeWheelOnlyWithFocus(deviceTypeList);
 }

@@ -1,10 +1,12 @@
 #include "config/FieldChecks.h"
+#include "config/GeneratedPages.h"
 #include "config/PagesHarness.h"
 #include "qtsupport/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ TEST_P(FieldCheckTable, LeavingTheFieldChecksAndMarksOnlyValidChanges) {
     const FieldCase& c = GetParam();
     PagesHarness harness(fieldPage);
     harness.settings->LoadInterface(1, true);
-    harness.pages->setCurrentIndex(2);
+    harness.pages->setCurrentIndex(firstGeneratedPage);
     Parameter& parameter = *harness.settings->Parameters().FindParameter(c.number);
     auto* edit = static_cast<QLineEdit*>(parameter.control);
     parameter.modified = false;
@@ -96,7 +98,7 @@ class FocusedFields : public testing::Test {
 protected:
     void SetUp() override {
         harness.settings->LoadInterface(1, true);
-        harness.pages->setCurrentIndex(2);
+        harness.pages->setCurrentIndex(firstGeneratedPage);
         QApplication::setActiveWindow(harness.window.get());
         for (const auto& [number, parameter] : harness.settings->Parameters().Parameters())
             const_cast<Parameter&>(parameter).modified = false;
@@ -168,6 +170,83 @@ TEST_F(FocusedFields, ComboMarksWhenTheUserChoosesNotWhenCodeSelects) {
     QTest::keyClick(combo, Qt::Key_Up);
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_TRUE(ParameterOf(6).modified);
+}
+
+// The ways a user switches pages while a field has the focus.
+enum class PageSwitch { TabClick, TabBarWheel, ControlTab };
+
+class LeavingForAnotherPage : public testing::TestWithParam<PageSwitch> {
+protected:
+    void SetUp() override {
+        harness.settings->LoadInterface(1, true);
+        harness.pages->setCurrentIndex(firstGeneratedPage);
+        QApplication::setActiveWindow(harness.window.get());
+        integer = static_cast<QLineEdit*>(Integer().control);
+        Integer().modified = false;
+    }
+    Parameter& Integer() { return *harness.settings->Parameters().FindParameter(1); }
+
+    void TypeAndSwitchPage(const QString& text) {
+        integer->setFocus(Qt::MouseFocusReason);
+        integer->clear();
+        QTest::keyClicks(integer, text);
+        QTabBar* bar = harness.pages->tabBar();
+        switch (GetParam()) {
+        case PageSwitch::TabClick:
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+            break;
+        case PageSwitch::TabBarWheel: {
+            const QPointF local = bar->tabRect(0).center();
+            QWheelEvent notch(local, bar->mapToGlobal(local), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &notch);
+            break;
+        }
+        case PageSwitch::ControlTab:
+            QTest::keyClick(integer, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        }
+        ASSERT_NE(harness.pages->currentIndex(), firstGeneratedPage);
+        QCoreApplication::processEvents();
+    }
+
+    PagesHarness harness{fieldPage};
+    QLineEdit* integer = nullptr;
+};
+
+TEST_P(LeavingForAnotherPage, RefusedTextBringsItsPageAndFocusBack) {
+    TypeAndSwitchPage(QStringLiteral("-5"));
+    ASSERT_EQ(harness.sink.messages.size(), 1u);
+    EXPECT_EQ(harness.sink.messages[0].text, integerMessage);
+    EXPECT_EQ(harness.pages->currentIndex(), firstGeneratedPage);
+    EXPECT_EQ(QApplication::focusWidget(), integer);
+    EXPECT_EQ(integer->text(), QStringLiteral("-5"));
+    EXPECT_FALSE(Integer().modified);
+}
+
+TEST_P(LeavingForAnotherPage, AcceptedTextIsMarkedAndThePageStaysSwitched) {
+    TypeAndSwitchPage(QStringLiteral("30"));
+    EXPECT_TRUE(harness.sink.messages.empty());
+    EXPECT_TRUE(Integer().modified);
+    EXPECT_NE(harness.pages->currentIndex(), firstGeneratedPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingForAnotherPage,
+                         testing::Values(PageSwitch::TabClick, PageSwitch::TabBarWheel,
+                                         PageSwitch::ControlTab));
+
+// Another window taking the focus is not the user leaving the field.
+TEST_F(FocusedFields, AnotherWindowTakingTheFocusRunsNoCheck) {
+    QLineEdit* integer = EditOf(1);
+    integer->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(integer, QStringLiteral("-5"));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_TRUE(harness.sink.messages.empty());
+    QApplication::setActiveWindow(harness.window.get());
+    EXPECT_EQ(QApplication::focusWidget(), integer);
+    EXPECT_TRUE(harness.sink.messages.empty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "config/GeneratedPages.h"
 #include "config/PagesHarness.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@ TEST(LoadInterface, TypeChangeBySenderSavesRebuildsAndLoadsLastSettings) {
     harness.settings->LoadInterface(2, true);
     EXPECT_EQ(harness.saves, 1);
     EXPECT_EQ(harness.loads, 2);
-    EXPECT_EQ(harness.pages->count(), 3);
+    EXPECT_EQ(harness.pages->count(), firstGeneratedPage + 1);
     EXPECT_NE(harness.settings->Parameters().FindParameter(3), nullptr);
 
     harness.settings->LoadInterface(3, false); // from a settings file

@@ -1,13 +1,17 @@
+#include "config/GeneratedPages.h"
 #include "config/PagesHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,9 +34,9 @@ int RightOf(const QWidget* widget) {
 TEST(PageBuilder, TabHasInnerPanelAndScrollBarAfterTheFixedPages) {
     PagesHarness harness(OneTab(R"({"Type": "Label", "Caption": "x"})"));
     harness.settings->LoadInterface(1, true);
-    ASSERT_EQ(harness.pages->count(), 3);
-    EXPECT_EQ(harness.pages->tabText(2), QStringLiteral("T"));
-    QWidget* tab = harness.Page(2);
+    ASSERT_EQ(harness.pages->count(), firstGeneratedPage + 1);
+    EXPECT_EQ(harness.pages->tabText(firstGeneratedPage), QStringLiteral("T"));
+    QWidget* tab = harness.Page(firstGeneratedPage);
     const auto bars = tab->findChildren<QScrollBar*>();
     ASSERT_EQ(bars.size(), 1);
     EXPECT_EQ(bars[0]->geometry(), QRect(tab->width() - 20, 0, 20, tab->height()));
@@ -48,7 +52,7 @@ TEST(PageBuilder, GroupBoxPlacesItsContentAndTheNextElement) {
                                       {"Type": "EditList", "Values": [1, 2], "Captions": ["a", "b"]}]},
                                     {"Type": "Label", "Caption": "after"})"));
     harness.settings->LoadInterface(1, true);
-    QWidget* page = harness.Page(2);
+    QWidget* page = harness.Page(firstGeneratedPage);
     const auto boxes = page->findChildren<QGroupBox*>();
     ASSERT_EQ(boxes.size(), 1);
     QGroupBox* box = boxes[0];
@@ -71,7 +75,7 @@ TEST(PageBuilder, FieldsOfOneGroupShareLeftEdgeAndWidth) {
           {"Type": "CheckList", "Captions": ["Флажок"]},
           {"Type": "Table", "Columns": ["c"], "Lines": ["l"]}]})"));
     harness.settings->LoadInterface(1, true);
-    QWidget* page = harness.Page(2);
+    QWidget* page = harness.Page(firstGeneratedPage);
     QWidget* shortEdit = ControlOf(harness, 1);
     QWidget* longEdit = ControlOf(harness, 2);
     QWidget* combo = ControlOf(harness, 3);
@@ -96,7 +100,7 @@ TEST(PageBuilder, TemplateExpansionsAlignWithTheirTabAndResolveCaptions) {
                                     {"Type": "TemplateList", "Name": "Box", "Params": [["A"], ["B"]]})",
                                 templates));
     harness.settings->LoadInterface(1, true);
-    QWidget* page = harness.Page(2);
+    QWidget* page = harness.Page(firstGeneratedPage);
     ASSERT_NE(LabelWithText(page, QStringLiteral("A")), nullptr);
     ASSERT_NE(LabelWithText(page, QStringLiteral("B")), nullptr);
     EXPECT_EQ(ControlOf(harness, 2)->x(), ControlOf(harness, 1)->x());
@@ -113,7 +117,7 @@ TEST(PageBuilder, TableNumbersColumnByColumnAndPlacesCells) {
                                      "Columns": ["Первый", "Второй"], "Lines": ["1", "2", "3"]},
                                     {"Type": "Label", "Caption": "after"})"));
     harness.settings->LoadInterface(1, true);
-    QWidget* page = harness.Page(2);
+    QWidget* page = harness.Page(firstGeneratedPage);
     const int y = 12;
     const int cellsLeft = RightOf(LabelWithText(page, QStringLiteral("1"))) + 8;
     const int columnWidth = (ControlOf(harness, 10)->parentWidget()->width() - cellsLeft) / 2;
@@ -165,7 +169,7 @@ TEST(PageBuilder, ElementTypesCreateTheirControls) {
     EXPECT_EQ(same->currentIndex(), 0);
     EXPECT_EQ(ControlOf(harness, 6)->height(), 21);
     EXPECT_TRUE(model.FindParameter(5)->values.empty());
-    const auto texts = harness.Page(2)->findChildren<QTextEdit*>();
+    const auto texts = harness.Page(firstGeneratedPage)->findChildren<QTextEdit*>();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0]->toPlainText(), QStringLiteral("Справка по полям"));
     EXPECT_FALSE(texts[0]->isEnabled());
@@ -182,7 +186,7 @@ TEST(PageBuilder, TabPictureBecomesTheMaskedTabIcon) {
     ASSERT_TRUE(
         picture.save(QString::fromStdString((harness.folder / "Interface/T.bmp").string()), "BMP"));
     harness.settings->LoadInterface(1, true);
-    const QIcon icon = harness.pages->tabIcon(2);
+    const QIcon icon = harness.pages->tabIcon(firstGeneratedPage);
     ASSERT_FALSE(icon.isNull());
     const QImage shown = icon.pixmap(32, 32).toImage();
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
@@ -200,9 +204,9 @@ TEST(PageBuilder, NamesLeadingOutOfTheInterfaceFolderAreRefused) {
     picture.fill(Qt::red);
     picture.save(QString::fromStdString((harness.folder / "outside.bmp").string()), "BMP");
     harness.settings->LoadInterface(1, true);
-    ASSERT_EQ(harness.pages->count(), 3);
-    EXPECT_TRUE(harness.pages->tabIcon(2).isNull());
-    for (const QTextEdit* text : harness.Page(2)->findChildren<QTextEdit*>())
+    ASSERT_EQ(harness.pages->count(), firstGeneratedPage + 1);
+    EXPECT_TRUE(harness.pages->tabIcon(firstGeneratedPage).isNull());
+    for (const QTextEdit* text : harness.Page(firstGeneratedPage)->findChildren<QTextEdit*>())
         EXPECT_TRUE(text->toPlainText().isEmpty());
     const QString log = harness.LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("../secret.txt")));
@@ -225,7 +229,7 @@ TEST_P(MalformedDescription, SkipsTheElementAndBuildsTheRest) {
             R"("Self": {"Content": [{"Type": "TemplateList", "Name": "Self", "Params": [[]]}]})")));
     harness.settings->LoadInterface(1, true);
     EXPECT_TRUE(harness.pages->isVisible());
-    ASSERT_EQ(harness.pages->count(), 3);
+    ASSERT_EQ(harness.pages->count(), firstGeneratedPage + 1);
     EXPECT_NE(ControlOf(harness, 900), nullptr);
     const QString log = harness.LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("Interface element skipped")));
@@ -268,8 +272,76 @@ TEST(PageBuilder, NonPageElementsAtTheTopAreSkipped) {
         {"Type": "Label", "Caption": "Сверху"},
         {"Type": "Tab", "Caption": "T", "Content": []}], "Templates": {}, "Voices": []})"));
     harness.settings->LoadInterface(1, true);
-    EXPECT_EQ(harness.pages->count(), 3);
+    EXPECT_EQ(harness.pages->count(), firstGeneratedPage + 1);
     EXPECT_TRUE(harness.LogText().contains(QStringLiteral("Сверху")));
 }
+
+QString TenTimes(const QString& parameters) {
+    return QStringList(10, parameters).join(u',');
+}
+
+struct RunawayCase {
+    const char* name;
+    QString templates;
+    const char* named; // the template the log line names
+};
+
+class RunawayTemplates : public testing::TestWithParam<RunawayCase> {};
+
+TEST_P(RunawayTemplates, BuildEndsSoonWithOneLogLineAndUsablePages) {
+    const RunawayCase& c = GetParam();
+    PagesHarness harness(
+        OneTab(QStringLiteral(R"({"Type": "TemplateList", "Name": "%1", "Params": [%2]})")
+                   .arg(QString::fromUtf8(c.name), TenTimes(QStringLiteral("[\"x\"]"))),
+               c.templates));
+    QElapsedTimer clock;
+    clock.start();
+    harness.settings->LoadInterface(1, true);
+    EXPECT_LT(clock.elapsed(), 20000);
+
+    const QStringList lines = harness.LogText().split(u'\n', Qt::SkipEmptyParts);
+    const auto naming = std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("skipped")) || line.contains(QStringLiteral("stopped"));
+    });
+    EXPECT_EQ(naming, 1) << harness.LogText().toStdString();
+    EXPECT_TRUE(harness.LogText().contains(QStringLiteral("\"%1\"").arg(c.named)))
+        << harness.LogText().toStdString();
+
+    EXPECT_TRUE(harness.pages->isVisible());
+    const QWidget* page = harness.Page(firstGeneratedPage);
+    EXPECT_LE(page->findChildren<QCheckBox*>().size(), 10000);
+    for (const auto& [number, parameter] : harness.settings->Parameters().Parameters())
+        EXPECT_TRUE(page->isAncestorOf(parameter.control)) << number;
+}
+
+// A template that lists itself ten times; a chain of templates each expanding the next ten
+// times, with labels (many expansions) or with check boxes (many controls) at its end.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunawayTemplates,
+    testing::Values(
+        RunawayCase{"Self",
+                    QStringLiteral(R"("Self": {"Content": [
+            {"Type": "CheckList", "Values": [1], "Captions": [0]},
+            {"Type": "TemplateList", "Name": "Self", "Params": [%1]}]})")
+                        .arg(TenTimes(QStringLiteral("[\"y\"]"))),
+                    "Self"},
+        RunawayCase{
+            "A",
+            QStringLiteral(
+                R"("A": {"Content": [{"Type": "TemplateList", "Name": "B", "Params": [%1]}]},
+            "B": {"Content": [{"Type": "TemplateList", "Name": "C", "Params": [%1]}]},
+            "C": {"Content": [{"Type": "TemplateList", "Name": "D", "Params": [%1]}]},
+            "D": {"Content": [{"Type": "Label", "Caption": "z"}]})")
+                .arg(TenTimes(QStringLiteral("[]"))),
+            "A"},
+        RunawayCase{
+            "Boxes",
+            QStringLiteral(
+                R"("Boxes": {"Content": [{"Type": "TemplateList", "Name": "More", "Params": [%1]}]},
+            "More": {"Content": [{"Type": "TemplateList", "Name": "Most", "Params": [%1]}]},
+            "Most": {"Content": [{"Type": "CheckList", "Values": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11],
+                                  "Captions": ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"]}]})")
+                .arg(TenTimes(QStringLiteral("[]"))),
+            "Boxes"}));
 
 } // namespace

@@ -1,7 +1,13 @@
+#include "config/GeneratedPages.h"
 #include "config/PagesHarness.h"
 
+#include "qtsupport/WheelWithFocus.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,8 +28,8 @@ protected:
     void SetUp() override {
         harness.WriteDescription(OneTab(TallContent(30)));
         harness.settings->LoadInterface(1, true);
-        harness.pages->setCurrentIndex(2);
-        tab = harness.Page(2);
+        harness.pages->setCurrentIndex(firstGeneratedPage);
+        tab = harness.Page(firstGeneratedPage);
         panel = harness.settings->Parameters().FindParameter(1)->control->parentWidget();
         bar = tab->findChild<QScrollBar*>();
     }
@@ -86,12 +92,116 @@ TEST_F(PageScrollingTest, ResizeKeepsTheBottomInViewAndHidesTheBarWhenAllFits) {
     EXPECT_EQ(box->x() + box->width(), panel->width() - 18);
 }
 
+// A wheel notch as the platform delivers it: to the widget under the mouse.
+bool WheelNotchOver(QWidget* widget, int delta) {
+    const QPointF local = widget->rect().center();
+    QWheelEvent notch(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &notch);
+    return notch.isAccepted();
+}
+
+class PageWheel : public testing::Test {
+protected:
+    void SetUp() override {
+        harness.WriteDescription(OneTab(
+            QStringLiteral(R"({"Type": "ComboSameList", "Values": [100], "Captions": ["Режим"],
+                               "Contents": ["a", "b", "c"]},
+                              {"Type": "RichEdit", "File": "help.txt", "Height": 60},)") +
+            TallContent(30)));
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("строка %1").arg(i);
+        harness.WriteInterfaceFile("help.txt", lines.join(u'\n'));
+        harness.settings->LoadInterface(1, true);
+        harness.pages->setCurrentIndex(firstGeneratedPage);
+        QApplication::setActiveWindow(harness.window.get());
+        list = static_cast<QComboBox*>(Parameters().FindParameter(100)->control);
+        bar = harness.Page(firstGeneratedPage)->findChild<QScrollBar*>();
+        Parameters().FindParameter(100)->modified = false;
+    }
+    ParameterModel& Parameters() { return harness.settings->Parameters(); }
+
+    PagesHarness harness;
+    QComboBox* list = nullptr;
+    QScrollBar* bar = nullptr;
+};
+
+TEST_F(PageWheel, WheelOverAnUnfocusedControlScrollsThePageAndLeavesTheControl) {
+    auto* text = harness.Page(firstGeneratedPage)->findChild<QTextEdit*>();
+    for (QWidget* under :
+         {static_cast<QWidget*>(list), text->viewport(), static_cast<QWidget*>(bar)}) {
+        bar->setValue(0);
+        EXPECT_TRUE(WheelNotchOver(under, -120)) << under->metaObject()->className();
+        EXPECT_EQ(bar->value(), 40) << under->metaObject()->className();
+    }
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_FALSE(Parameters().FindParameter(100)->modified);
+}
+
+TEST_F(PageWheel, FocusedListTakesTheWheelAsAUserChoice) {
+    list->setFocus(Qt::MouseFocusReason);
+    WheelNotchOver(list, -120);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_TRUE(Parameters().FindParameter(100)->modified);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// The device-type list of the main page: no page to scroll there, the notch just does nothing.
+TEST(WheelOnlyWithFocus, ListOutsideThePagesKeepsItsItemUntilFocused) {
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("Не известно"), QStringLiteral("Korvan K1")});
+    auto* other = new QComboBox(&window);
+    other->move(0, 40);
+    TakeWheelOnlyWithFocus(list);
+    int chosen = 0;
+    QObject::connect(list, &QComboBox::activated, [&chosen] { ++chosen; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+
+    WheelNotchOver(list, -120);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(chosen, 0);
+    // Qt would hand a wheel-focus control the focus before any filter sees the wheel.
+    EXPECT_NE(list->focusPolicy(), Qt::WheelFocus);
+
+    list->setFocus();
+    WheelNotchOver(list, -120);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(PageScrollingTest, TabbingScrollsJustEnoughToShowTheFocusedControl) {
+    QApplication::setActiveWindow(harness.window.get());
+    const auto box = [this](int32_t number) {
+        return harness.settings->Parameters().FindParameter(number)->control;
+    };
+    const auto topInTab = [this](const QWidget* control) {
+        return control->mapTo(tab, QPoint(0, 0)).y();
+    };
+    box(1)->setFocus(Qt::MouseFocusReason);
+    for (int32_t number = 2; number <= 30; ++number) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box(number));
+        EXPECT_GE(topInTab(box(number)), 0) << number;
+        EXPECT_LE(topInTab(box(number)) + box(number)->height(), tab->height()) << number;
+        EXPECT_EQ(bar->value(), -panel->y());
+    }
+    EXPECT_EQ(topInTab(box(30)) + box(30)->height(), tab->height());
+
+    box(2)->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(topInTab(box(2)), 0);
+    EXPECT_EQ(bar->value(), -panel->y());
+}
+
 TEST(PageScrollingPages, PagesBuiltWhileAnotherPageIsShownGetTheirSizeWhenShown) {
     PagesHarness harness(OneTab(R"({"Type": "CheckList", "Values": [1], "Captions": ["a"]})"));
     harness.settings->LoadInterface(1, true);
     harness.pages->resize(900, 400);
-    harness.pages->setCurrentIndex(2);
-    QWidget* tab = harness.Page(2);
+    harness.pages->setCurrentIndex(firstGeneratedPage);
+    QWidget* tab = harness.Page(firstGeneratedPage);
     QWidget* box = harness.settings->Parameters().FindParameter(1)->control;
     EXPECT_EQ(tab->width(), harness.Page(0)->width());
     EXPECT_EQ(box->x() + box->width(), tab->width() - 20 - 18);

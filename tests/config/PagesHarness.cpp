@@ -8,7 +8,7 @@ PagesHarness::PagesHarness(const QString& description) {
     log = std::make_unique<SimpleLog>();
     if (!description.isEmpty())
         WriteDescription(description);
-    window = std::make_unique<QWidget>();
+    window = std::make_unique<PagesWindow>();
     window->resize(1017, 647);
     pages = new QTabWidget(window.get());
     pages->setGeometry(0, 148, 1017, 647 - 148);
@@ -22,10 +22,12 @@ PagesHarness::PagesHarness(const QString& description) {
         radioUpdates.emplace_back(number, text);
     };
     settings = std::make_unique<SettingsPages>(pages, window.get(), *log, sink, hooks);
+    window->settings = settings.get();
     window->show();
 }
 
 PagesHarness::~PagesHarness() {
+    window->settings = nullptr;
     settings.reset();
     window.reset();
     log.reset();

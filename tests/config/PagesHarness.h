@@ -7,6 +7,7 @@
 #include "support/SimpleLog.h"
 
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
@@ -24,6 +25,19 @@ public:
         messages.push_back({text, caption});
     }
     std::vector<RecordedMessage> messages;
+};
+
+// Like the main window: a wheel event that reaches it scrolls the generated page under the mouse.
+class PagesWindow : public QWidget {
+public:
+    SettingsPages* settings = nullptr;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const bool scrolled = settings && settings->HandleWheel(event->globalPosition().toPoint(),
+                                                                event->angleDelta().y());
+        event->setAccepted(scrolled);
+    }
 };
 
 class PagesHarness {
@@ -49,7 +63,7 @@ public:
     int loads = 0;
     std::vector<std::pair<int32_t, TString>> radioUpdates;
     std::unique_ptr<SimpleLog> log;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<PagesWindow> window;
     QTabWidget* pages = nullptr;
     std::unique_ptr<SettingsPages> settings;
 };

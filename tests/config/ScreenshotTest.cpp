@@ -1,3 +1,4 @@
+#include "config/GeneratedPages.h"
 #include "config/PagesHarness.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ TEST(Screenshots, FirstSettingsPageOfEveryDeviceType) {
         harness.settings->LoadInterface(type, false);
         ASSERT_GT(harness.pages->count(), 2) << "type " << type;
         EXPECT_FALSE(harness.settings->Parameters().Parameters().empty());
-        harness.pages->setCurrentIndex(2);
+        harness.pages->setCurrentIndex(firstGeneratedPage);
         const QPixmap picture = harness.window->grab();
         EXPECT_TRUE(picture.save(folder + QStringLiteral("/settings-K%1.png").arg(type)));
     }

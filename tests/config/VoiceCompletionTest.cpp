@@ -1,3 +1,4 @@
+#include "config/GeneratedPages.h"
 #include "config/PagesHarness.h"
 
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ class VoiceCompletionTest : public testing::Test {
 protected:
     void SetUp() override {
         harness.settings->LoadInterface(1, true);
-        harness.pages->setCurrentIndex(2);
+        harness.pages->setCurrentIndex(firstGeneratedPage);
         QApplication::setActiveWindow(harness.window.get());
         voice = EditOf(1);
         voice->setFocus(Qt::MouseFocusReason);
