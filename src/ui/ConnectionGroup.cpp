@@ -1,6 +1,7 @@
 #include "ui/ConnectionGroup.h"
 
 #include "qtsupport/Controls.h"
+#include "session/DeviceTypes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,9 +18,6 @@ ConnectionGroup::ConnectionGroup(QWidget* page) : GroupFrame(page) {
     RowCaption(this, QStringLiteral("Серийный номер:"), 62);
     serialNumberField = ReadOnlyEdit(this, QRect(116, 59, 261, 21));
     RowCaption(this, QStringLiteral("Тип устройства:"), 89);
-    deviceTypeList = ComboBox(this, QRect(116, 86, 99, 21),
-                              {QStringLiteral("Не известно"), QStringLiteral("Korvan K1"),
-                               QStringLiteral("Korvan K2"), QStringLiteral("Korvan K3"),
-                               QStringLiteral("Korvan K4")});
+    deviceTypeList = ComboBox(this, QRect(116, 86, 99, 21), DeviceTypeNames());
     deviceTypeList->setCurrentIndex(0);
 }
