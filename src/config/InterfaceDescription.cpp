@@ -1,6 +1,7 @@
 #include "config/InterfaceDescription.h"
 
 #include "qtsupport/QtText.h"
+#include "support/DeviceTypeTable.h"
 #include "support/SimpleLog.h"
 
 #include <QDir>
@@ -31,10 +32,8 @@ std::optional<QJsonObject> LoadInterfaceDescription(const QString& path, SimpleL
 }
 
 TString HardwareCodeOf(int deviceTypeIndex) {
-    static const char16_t* const codes[] = {u"406", u"412", u"403", u"414"};
-    if (deviceTypeIndex < 1 || deviceTypeIndex > 4)
-        return TString();
-    return TString(codes[deviceTypeIndex - 1]);
+    const int code = HardwareCodeOfDeviceType(deviceTypeIndex);
+    return code != 0 ? TString(code) : TString();
 }
 
 std::optional<QString> InterfaceFilePath(const QString& name) {

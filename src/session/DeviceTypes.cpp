@@ -1,24 +1,14 @@
 #include "session/DeviceTypes.h"
 
+#include "support/DeviceTypeTable.h"
+
 QStringList DeviceTypeNames() {
-    return {QStringLiteral("Не известно"), QStringLiteral("Korvan K1"), QStringLiteral("Korvan K2"),
-            QStringLiteral("Korvan K3"), QStringLiteral("Korvan K4")};
+    QStringList names;
+    for (const DeviceTypeRow& row : deviceTypeTable)
+        names << QString::fromUtf16(row.name.data(), static_cast<qsizetype>(row.name.size()));
+    return names;
 }
 
 int DeviceTypeFromHardware(const TString& hardwareVersion) {
-    switch (hardwareVersion.ToInt()) {
-    case 406:
-        return 1;
-    case 401:
-    case 402:
-    case 411:
-    case 412:
-        return 2;
-    case 403:
-        return 3;
-    case 414:
-        return 4;
-    default:
-        return 0;
-    }
+    return DeviceTypeIndexOfHardware(hardwareVersion.ToInt());
 }

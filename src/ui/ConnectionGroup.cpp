@@ -2,6 +2,7 @@
 
 #include "qtsupport/Controls.h"
 #include "qtsupport/WheelWithFocus.h"
+#include "session/DeviceTypes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,10 +19,7 @@ ConnectionGroup::ConnectionGroup(QWidget* page) : GroupFrame(page) {
     RowCaption(this, QStringLiteral("Серийный номер:"), 62);
     serialNumberField = ReadOnlyEdit(this, QRect(116, 59, 261, 21));
     RowCaption(this, QStringLiteral("Тип устройства:"), 89);
-    deviceTypeList = ComboBox(this, QRect(116, 86, 99, 21),
-                              {QStringLiteral("Не известно"), QStringLiteral("Korvan K1"),
-                               QStringLiteral("Korvan K2"), QStringLiteral("Korvan K3"),
-                               QStringLiteral("Korvan K4")});
+    deviceTypeList = ComboBox(this, QRect(116, 86, 99, 21), DeviceTypeNames());
     deviceTypeList->setCurrentIndex(0);
     TakeWheelOnlyWithFocus(deviceTypeList);
 }
