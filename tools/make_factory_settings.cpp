@@ -17,7 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -26,6 +28,8 @@ constexpr int deviceTypeCount = 4;
 
 // The factory state of one control: an edit's text, a list's item index or a check box.
 using FactoryValue = std::variant<QString, int, bool>;
+
+template <typename T> using Listed = std::initializer_list<std::pair<int32_t, T>>;
 
 void Range(std::map<int32_t, FactoryValue>& values, int32_t first, int32_t last,
            const FactoryValue& value) {
@@ -36,40 +40,38 @@ void Range(std::map<int32_t, FactoryValue>& values, int32_t first, int32_t last,
 // Controls not listed keep an empty edit, the first list item or an unchecked box, except phone
 // lists ("NO": no number) and integer edits, which must be listed.
 std::map<int32_t, FactoryValue> FactoryValues() {
-    std::map<int32_t, FactoryValue> values{
-        {102, 1},
-        {103, 1},
-        {154, 2},
-        {160, 0},
-        {287, 1},
-        {120, true},
-        {122, true},
-        {123, true},
-        {124, true},
-        {125, true},
-        {251, true},
-        {110, QString("30")},
-        {111, "30"},
-        {112, "3"},
-        {113, "0"},
-        {114, "115"},
-        {115, "2"},
-        {153, "40"},
-        {250, "0"},
-        {288, "2"},
-        {158, QStringLiteral("Объект")},
-        {280, QStringLiteral("тревога")},
-        {281, QStringLiteral("пожар")},
-        {282, QStringLiteral("протечка")},
-        {283, QStringLiteral("охрана поставлена")},
-        {284, QStringLiteral("охрана снята")},
-        {285, QStringLiteral("авария питание")},
-        {286, QStringLiteral("температура")},
-    };
-    Range(values, 161, 169, 3); // only the first user has access
-    Range(values, 318, 327, QString("0"));
-    Range(values, 330, 339, QString("5"));
-    Range(values, 340, 349, QString("35"));
+    std::map<int32_t, FactoryValue> values;
+    // Power control "Сеть 220 В", output 1 "Сирена", three call attempts, volume "Средне".
+    for (const auto& [number, item] : Listed<int>{{102, 1}, {103, 1}, {154, 2}, {287, 1}})
+        values[number] = item;
+    // Sounds, power control, SMS on arming, LED, case tamper, radio device supervision.
+    for (int32_t number : {120, 122, 123, 124, 125, 251})
+        values[number] = true;
+    // Delays, limits and repeats; the object's name in SMS; the voice messages.
+    const Listed<const char16_t*> texts = {{110, u"30"},
+                                           {111, u"30"},
+                                           {112, u"3"},
+                                           {113, u"0"},
+                                           {114, u"115"},
+                                           {115, u"2"},
+                                           {153, u"40"},
+                                           {250, u"0"},
+                                           {288, u"2"},
+                                           {158, u"Объект"},
+                                           {280, u"тревога"},
+                                           {281, u"пожар"},
+                                           {282, u"протечка"},
+                                           {283, u"охрана поставлена"},
+                                           {284, u"охрана снята"},
+                                           {285, u"авария питание"},
+                                           {286, u"температура"}};
+    for (const auto& [number, text] : texts)
+        values[number] = QString::fromUtf16(text);
+    values[160] = 0;                               // the first user has full access,
+    Range(values, 161, 169, 3);                    // the others none
+    Range(values, 318, 327, QStringLiteral("0"));  // no thermometers assigned
+    Range(values, 330, 339, QStringLiteral("5"));  // lower temperature limits
+    Range(values, 340, 349, QStringLiteral("35")); // upper temperature limits
     // Wired zones: each draws a list (kind "Охранная") and two check boxes (siren, SMS).
     for (int32_t number = 200; number < 224; ++number)
         values[number] = (number - 200) % 3 == 0 ? FactoryValue(1) : FactoryValue(true);
