@@ -119,7 +119,8 @@ private:
         return true;
     }
 
-    // An entry without a parameter number is shown as it stands in the file.
+    // An entry without a parameter number is shown as it stands in the file. A document holds
+    // only lists and objects, so the entry is wrapped in a list whose brackets are cut off again.
     void ReportEntry(const QJsonValue& element) {
         const QJsonArray wrapped{element};
         QString text = QString::fromUtf8(QJsonDocument(wrapped).toJson(QJsonDocument::Compact));

@@ -21,7 +21,7 @@ TEST(FactoryFiles, EachFitsThePagesOfItsType) {
         files.stored.LoadFactorySettings();
         EXPECT_TRUE(files.Errors().isEmpty())
             << path << ": " << files.Errors().join(", ").toStdString();
-        EXPECT_EQ(files.Written(), shipped) << path;
+        EXPECT_EQ(files.Written(), shipped) << path << ": run scripts/make-factory-settings";
     }
 }
 
