@@ -41,6 +41,11 @@ public:
     // The device type change; sender: made by the user or by identification (not by a file).
     void LoadInterface(int deviceTypeIndex, bool sender);
     int BuiltTypeIndex() const { return builtTypeIndex; }
+    // The settings files are made after the pages they serve, so they plug in here.
+    void SetLastSettingsHooks(std::function<void()> save, std::function<void()> load) {
+        hooks.saveLastSettings = std::move(save);
+        hooks.loadLastSettings = std::move(load);
+    }
 
     ParameterModel& Parameters() { return model; }
     FieldChecks& Fields() { return fields; }

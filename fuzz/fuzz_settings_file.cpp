@@ -1,0 +1,142 @@
+// Arbitrary bytes as a settings file read into real settings pages, device-type switch included:
+// no crash and no undefined behaviour, and the pages it leaves behind are written out again as
+// an ASCII file that the reader takes as a well-formed settings file.
+#include "QuietLog.h"
+#include "config/InterfaceDescription.h"
+#include "config/MessageSink.h"
+#include "config/SettingsPages.h"
+#include "files/SettingsFile.h"
+#include "files/SettingsWindow.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QTabWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every kind of control and special edit, and one number that only "Korvan K2" has.
+constexpr char description[] = R"({"Structure": [{"Type": "Tab", "Caption": "T", "Content": [
+    {"Type": "EditList", "Values": [0, 1], "Captions": ["a", "b"]},
+    {"Type": "EditList", "Values": [2], "Special": "integer", "Limits": [0, 255], "Offset": -1,
+     "Captions": ["integer"]},
+    {"Type": "EditList", "Values": [3], "Special": "phone", "Captions": ["phone"]},
+    {"Type": "EditList", "Values": [4], "Special": "voice", "Captions": ["voice"]},
+    {"Type": "ComboList", "Values": [5], "Contents": [["list", ["x", "y", "z"], [10, 20, 30]]]},
+    {"Type": "CheckList", "Values": [6], "Captions": ["check"]},
+    {"Type": "CheckList", "Values": [7], "HW": ["412"], "Captions": ["K2 only"]}]}],
+  "Templates": {}, "Voices": [["1.45", ["alarm", "test"]]]})";
+
+void Require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+class IgnoredMessages : public MessageSink {
+public:
+    void ShowError(const QString&, const QString&) override {}
+};
+
+class NoDeviceWindow : public SettingsWindow {
+public:
+    int SelectedDeviceType() const override { return selected; }
+    void SelectDeviceTypeQuietly(int index) override { selected = index; }
+    int DeviceTypeFromHardware(const TString& hardwareVersion) const override {
+        const int code = hardwareVersion.ToInt();
+        for (int index = 1; index <= 4; ++index)
+            if (HardwareCodeOf(index).ToInt() == code)
+                return index;
+        return 0;
+    }
+    bool DeviceConnected() const override { return false; }
+    bool Ask(const QString&, const QString&) override { return true; }
+    void Inform(const QString&, const QString&) override {}
+
+    int selected = 1;
+};
+
+fs::path MakeFolder() {
+    std::string pattern = (fs::temp_directory_path() / "korvan-fuzz-set-XXXXXX").string();
+    Require(mkdtemp(pattern.data()) != nullptr);
+    const fs::path folder(pattern);
+    fs::create_directory(folder / "Interface");
+    std::ofstream(folder / "Interface" / "interface.h") << description;
+    return folder;
+}
+
+QTabWidget* MakePages(QWidget& window) {
+    auto* pages = new QTabWidget(&window);
+    pages->addTab(new QWidget, QStringLiteral("main"));
+    pages->addTab(new QWidget, QStringLiteral("radio"));
+    return pages;
+}
+
+// The settings pages live in their own folder, entered only while an input runs, so the
+// fuzzer's own relative paths keep working.
+struct Fixture {
+    ~Fixture() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    fs::path folder = MakeFolder();
+    QWidget window;
+    QTabWidget* pages = MakePages(window);
+    SimpleLog log;
+    IgnoredMessages messages;
+    NoDeviceWindow deviceTypes;
+    SettingsPages settings{pages, &window, log, messages, {}};
+    SettingsFile file{settings, deviceTypes, messages};
+};
+
+Fixture* fixture = nullptr;
+
+void CheckWrittenBack() {
+    const std::string text = SettingsFileText(fixture->settings.Parameters(), 0);
+    for (char byte : text)
+        Require(static_cast<unsigned char>(byte) < 128);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    Require(error.error == QJsonParseError::NoError && document.isArray());
+    Require(document.array().size() ==
+            static_cast<qsizetype>(fixture->settings.Parameters().Parameters().size()) + 1);
+}
+
+} // namespace
+
+// Qt and the font libraries keep some allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libQt6\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(*argc, *argv);
+    SendLogsToNullDevice();
+    static Fixture made;
+    fixture = &made;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(fixture->folder);
+    if (fixture->settings.BuiltTypeIndex() != 1) {
+        fixture->deviceTypes.selected = 1;
+        fixture->settings.LoadInterface(1, false);
+    }
+    std::ofstream(fixture->folder / "in.set", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    fixture->file.ReadSettingsFile(TString(u"in.set"), true);
+    Require(fixture->settings.BuiltTypeIndex() == fixture->deviceTypes.selected ||
+            fixture->deviceTypes.selected == 0);
+    CheckWrittenBack();
+    fs::current_path(previous);
+    return 0;
+}

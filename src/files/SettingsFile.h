@@ -1,0 +1,41 @@
+#pragma once
+// Settings files (".set"): the state of the generated settings pages as JSON text, written with
+// the program's own writer and read back through the same handlers as the user's own input.
+#include "support/TString.h"
+
+#include <QString>
+
+#include <string>
+
+class MessageSink;
+class ParameterModel;
+class SettingsPages;
+class SettingsWindow;
+
+inline constexpr char16_t formatErrorText[] = u"Файл имеет некорректный формат";
+inline constexpr char16_t errorCaption[] = u"Ошибка";
+inline constexpr char16_t badParameterCaption[] = u"Некорректный параметр";
+
+// The file text for these parameters after the device-type element with hardwareCode.
+std::string SettingsFileText(const ParameterModel& model, int32_t hardwareCode);
+
+struct FileWriteResult {
+    bool written = false;
+    QString reason; // why the file could not be written
+};
+
+class SettingsFile {
+public:
+    SettingsFile(SettingsPages& pages, SettingsWindow& window, MessageSink& messages);
+
+    // Replaces the file with the pages' state; nothing is shown, the caller reports a failure.
+    FileWriteResult WriteSettingsFile(const TString& path) const;
+    // Applies the file to the pages; applyDeviceType lets its "HW" element switch the device
+    // type while no device is connected. An absent or empty file does nothing.
+    void ReadSettingsFile(const TString& path, bool applyDeviceType);
+
+private:
+    SettingsPages& pages;
+    SettingsWindow& window;
+    MessageSink& messages;
+};
