@@ -20,14 +20,20 @@
 #include <initializer_list>
 #include <map>
 #include <utility>
-#include <variant>
 
 namespace {
 
 constexpr int deviceTypeCount = 4;
 
-// The factory state of one control: an edit's text, a list's item index or a check box.
-using FactoryValue = std::variant<QString, int, bool>;
+// The factory state of one control as text: an edit's text, a list's item index in decimal, or
+// "1" for a checked box.
+using FactoryValue = QString;
+
+const QString Checked = QStringLiteral("1");
+
+QString Item(int index) {
+    return QString::number(index);
+}
 
 template <typename T> using Listed = std::initializer_list<std::pair<int32_t, T>>;
 
@@ -43,10 +49,10 @@ std::map<int32_t, FactoryValue> FactoryValues() {
     std::map<int32_t, FactoryValue> values;
     // Power control "Сеть 220 В", output 1 "Сирена", three call attempts, volume "Средне".
     for (const auto& [number, item] : Listed<int>{{102, 1}, {103, 1}, {154, 2}, {287, 1}})
-        values[number] = item;
+        values[number] = Item(item);
     // Sounds, power control, SMS on arming, LED, case tamper, radio device supervision.
     for (int32_t number : {120, 122, 123, 124, 125, 251})
-        values[number] = true;
+        values[number] = Checked;
     // Delays, limits and repeats; the object's name in SMS; the voice messages.
     const Listed<const char16_t*> texts = {{110, u"30"},
                                            {111, u"30"},
@@ -67,14 +73,14 @@ std::map<int32_t, FactoryValue> FactoryValues() {
                                            {286, u"температура"}};
     for (const auto& [number, text] : texts)
         values[number] = QString::fromUtf16(text);
-    values[160] = 0;                               // the first user has full access,
-    Range(values, 161, 169, 3);                    // the others none
+    values[160] = Item(0);                         // the first user has full access,
+    Range(values, 161, 169, Item(3));              // the others none
     Range(values, 318, 327, QStringLiteral("0"));  // no thermometers assigned
     Range(values, 330, 339, QStringLiteral("5"));  // lower temperature limits
     Range(values, 340, 349, QStringLiteral("35")); // upper temperature limits
     // Wired zones: each draws a list (kind "Охранная") and two check boxes (siren, SMS).
     for (int32_t number = 200; number < 224; ++number)
-        values[number] = (number - 200) % 3 == 0 ? FactoryValue(1) : FactoryValue(true);
+        values[number] = (number - 200) % 3 == 0 ? Item(1) : Checked;
     return values;
 }
 
@@ -91,15 +97,15 @@ bool Apply(const Parameter& parameter, const std::map<int32_t, FactoryValue>& va
     const auto listed = values.find(parameter.number);
     if (auto* edit = qobject_cast<QLineEdit*>(parameter.control)) {
         if (listed != values.end())
-            edit->setText(std::get<QString>(listed->second));
+            edit->setText(listed->second);
         else if (parameter.special == SpecialKind::Phone)
             edit->setText(QStringLiteral("NO"));
         else if (parameter.special == SpecialKind::Integer)
             return false;
     } else if (auto* list = qobject_cast<QComboBox*>(parameter.control)) {
-        list->setCurrentIndex(listed != values.end() ? std::get<int>(listed->second) : 0);
+        list->setCurrentIndex(listed != values.end() ? listed->second.toInt() : 0);
     } else if (auto* box = qobject_cast<QCheckBox*>(parameter.control)) {
-        box->setChecked(listed != values.end() && std::get<bool>(listed->second));
+        box->setChecked(listed != values.end() && listed->second == Checked);
     }
     return true;
 }

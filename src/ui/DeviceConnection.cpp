@@ -41,6 +41,7 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       settingsPages(window.Pages(), &window, window.GeneralLog(), messages,
                     SettingsPagesHooksFor(session)),
       configuration(session, settingsPages, messages, window.GeneralLog()),
+      settingsFiles(window, session, settingsPages, messages),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
                   StatusPanelHooks(window, settingsPages, configuration)),
       commands(CommandButtons(window), session, questions) {

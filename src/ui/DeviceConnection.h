@@ -11,6 +11,7 @@
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
 #include "ui/DialogAdapters.h"
+#include "ui/SettingsFilesView.h"
 
 class TForm1;
 class WritePacer;
@@ -41,6 +42,7 @@ private:
     PortTimer portTimer;
     SettingsPages settingsPages;
     ConfigurationTransfer configuration;
+    SettingsFilesView settingsFiles;
     StatusPanel statusPanel;
     DeviceCommands commands;
 };

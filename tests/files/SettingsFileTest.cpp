@@ -152,8 +152,9 @@ TEST(SettingsFile, DeviceTypeSwitchesOnlyWhenAskedAndNoDeviceIsConnected) {
         EXPECT_EQ(EditOf(files.At(5))->text(), QStringLiteral("five")) << c.name;
         const Parameter* k2Only = files.Settings().Parameters().FindParameter(8);
         EXPECT_EQ(k2Only != nullptr, c.typeAfter == 2) << c.name;
-        if (k2Only)
+        if (k2Only) {
             EXPECT_EQ(EditOf(*k2Only)->text(), QStringLiteral("eight"));
+        }
         EXPECT_TRUE(files.Errors().isEmpty()) << c.name;
         EXPECT_EQ(files.pages.saves, 0) << c.name; // a switch by file keeps "last.set"
     }
