@@ -6,9 +6,11 @@
 #include "qtsupport/QtText.h"
 #include "support/SimpleLog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -27,6 +29,22 @@ private:
     QWidget* pages;
 };
 
+// Hiding the page control takes the keyboard focus away from the control that had it (the
+// terminal's entry, say); it goes back there once the pages are rebuilt, if that still exists.
+class FocusKept {
+public:
+    FocusKept() : focused(QApplication::focusWidget()) {}
+    ~FocusKept() {
+        if (focused && focused->isVisible() && !focused->hasFocus())
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+    FocusKept(const FocusKept&) = delete;
+    FocusKept& operator=(const FocusKept&) = delete;
+
+private:
+    QPointer<QWidget> focused;
+};
+
 } // namespace
 
 SettingsPages::SettingsPages(QTabWidget* pages, QWidget* window, SimpleLog& log,
@@ -41,6 +59,7 @@ SettingsPages::SettingsPages(QTabWidget* pages, QWidget* window, SimpleLog& log,
 SettingsPages::~SettingsPages() = default;
 
 void SettingsPages::LoadInterface(int deviceTypeIndex, bool sender) {
+    const FocusKept focus;
     if (builtTypeIndex != 0) {
         if (sender && hooks.saveLastSettings)
             hooks.saveLastSettings();

@@ -66,9 +66,10 @@ bool ComPort::SendNarrow(const std::string& text) {
     return SendBytes(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1);
 }
 
-void ComPort::SendKeepAlive() {
+void ComPort::SendKeepAlive(KeepAwaited keep) {
     SendNarrow(std::string());
-    awaited = QueuedCommand{KeepAliveMark, true, false, Retries::None};
+    if (keep == KeepAwaited::No || awaited.text.empty() || awaited.retries == Retries::None)
+        awaited = QueuedCommand{KeepAliveMark, true, false, Retries::None};
 }
 
 void ComPort::WriteRaw(const uint8_t* bytes, size_t length) {
@@ -108,7 +109,7 @@ bool ComPort::RunPump() {
     const auto replyTimedOut = [&] { return now - lastSendTick > ReplyTimeoutMs; };
     const bool awaiting = !awaited.text.empty();
     if (commandQueue.empty() && quietCountdown <= 0 && (!awaiting || replyTimedOut()))
-        SendKeepAlive();
+        SendKeepAlive(KeepAwaited::No);
     for (;;) {
         if (commandQueue.empty())
             return true;
@@ -116,7 +117,9 @@ bool ComPort::RunPump() {
             return true;
         if (quietCountdown < 1) {
             Log().Write(std::string("Send KA"));
-            SendKeepAlive();
+            // A command that timed out stays awaited: it is sent again once the device has
+            // answered the keep-alive, instead of being dropped without a NoReply.
+            SendKeepAlive(KeepAwaited::Yes);
             return true;
         }
         if (!awaited.text.empty()) {

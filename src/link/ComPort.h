@@ -94,8 +94,10 @@ private:
 
     bool UploadRunning() const { return upload && upload->Running(); }
 
+    enum class KeepAwaited { No, Yes };
+
     bool SendNarrow(const std::string& text);
-    void SendKeepAlive();
+    void SendKeepAlive(KeepAwaited keep);
     bool RunPump();
     bool TakeNextCommand(uint32_t now);
     bool ConsumeReceived(size_t total);
