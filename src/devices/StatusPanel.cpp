@@ -72,10 +72,6 @@ void StatusPanel::HandleStatusReply(const TString& line) {
         session.SetSerialNumber(reply.valueText);
         OfferSettingsRead();
         break;
-    case DeviceRegister::RadioDeletion:
-        if (reply.value != 0 && hooks.deletionResult)
-            hooks.deletionResult(reply.valueText, reply.value);
-        break;
     default:
         break;
     }

@@ -38,8 +38,6 @@ struct StatusHooks {
     // Starts a configuration read as the button "Считать из устройства" does.
     std::function<void()> startConfigurationRead;
     std::function<void()> refreshRadioTable;
-    // Register 64 with a value other than 0: the result of a radio device deletion.
-    std::function<void(const TString& valueText, int value)> deletionResult;
 };
 
 class StatusPanel : public QObject {

@@ -38,9 +38,6 @@ protected:
         hooks.deviceTypeChanged = [this] { typeChanges.append(deviceTypeList.currentIndex()); };
         hooks.startConfigurationRead = [this] { ++readsStarted; };
         hooks.refreshRadioTable = [this] { ++radioRefreshes; };
-        hooks.deletionResult = [this](const TString& text, int value) {
-            deletions.append(QString::fromStdU16String(text.Str()) + "=" + QString::number(value));
-        };
         questions.answer = true;
         panel.emplace(session,
                       StatusWidgets{&deviceTypeList, &gsmStateLabel, &operatorLabel, &signalBar,
@@ -70,7 +67,6 @@ protected:
     QList<int> typeChanges;
     int readsStarted = 0;
     int radioRefreshes = 0;
-    QStringList deletions;
     std::optional<StatusPanel> panel;
 };
 
@@ -136,13 +132,7 @@ TEST_F(StatusPanelTest, LinesThatAreNotRegistersChangeNothing) {
                   before)
             << QString::fromStdU16String(line).toStdString();
     }
-    EXPECT_TRUE(deletions.isEmpty());
     EXPECT_TRUE(portTimer.isActive());
-}
-
-TEST_F(StatusPanelTest, DeletionResultGoesToItsHandler) {
-    Status(u"#S64:17 ok");
-    EXPECT_EQ(deletions, QStringList{"17 ok=17"});
 }
 
 TEST_F(StatusPanelTest, GsmRepliesFollowTheIndexRules) {
