@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -59,6 +60,14 @@ SettingsPages::SettingsPages(QTabWidget* pages, QWidget* window, SimpleLog& log,
 SettingsPages::~SettingsPages() = default;
 
 void SettingsPages::LoadInterface(int deviceTypeIndex, bool sender) {
+    // A message box opened while "last.set" is applied runs an event loop; a second type change
+    // from there would build its pages on top of these, and then the first would go on with
+    // controls the second destroyed.
+    if (changingType) {
+        log.Write(TString(u"Device type change ignored while the pages are being rebuilt"));
+        return;
+    }
+    const QScopedValueRollback changing(changingType, true);
     const FocusKept focus;
     if (builtTypeIndex != 0) {
         if (sender && hooks.saveLastSettings)

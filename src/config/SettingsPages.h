@@ -83,4 +83,5 @@ private:
     FieldChecks fields;
     ControlEvents events;
     int builtTypeIndex = 0;
+    bool changingType = false;
 };

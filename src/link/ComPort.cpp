@@ -164,7 +164,9 @@ bool ComPort::TakeNextCommand(uint32_t now) {
 }
 
 void ComPort::Tick() {
-    if (SessionEnded() || !devicePresent)
+    // While a handler runs, replies may wait unread: judging silence or time-outs now would end
+    // the session or resend commands that were answered.
+    if (SessionEnded() || !devicePresent || HandlerRunning())
         return;
     if (!UploadRunning() && --pollDivider == 0) {
         pollDivider = PollTicks;

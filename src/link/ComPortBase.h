@@ -39,6 +39,8 @@ public:
     // the receiver, the pump and the tick stop touching the link.
     void MarkSessionEnded() { sessionEnded = true; }
     bool SessionEnded() const { return sessionEnded; }
+    // A handler of received input is running (a modal dialog's event loop may be open in it).
+    bool HandlerRunning() const { return receiving; }
 
     SimpleLog& Log() { return log; }
     const TString& PortName() const { return portName; }

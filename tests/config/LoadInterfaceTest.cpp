@@ -39,6 +39,19 @@ TEST(LoadInterface, TypeChangeBySenderSavesRebuildsAndLoadsLastSettings) {
     EXPECT_FALSE(harness.pages->isTabVisible(1));
 }
 
+TEST(LoadInterface, ATypeChangeFromInsideATypeChangeIsIgnored) {
+    PagesHarness harness(description);
+    harness.settings->SetLastSettingsHooks({}, [&harness] {
+        ++harness.loads;
+        harness.settings->LoadInterface(2, true); // as from a message box's event loop
+    });
+    harness.settings->LoadInterface(1, true);
+    EXPECT_EQ(harness.loads, 1);
+    EXPECT_EQ(harness.settings->BuiltTypeIndex(), 1);
+    EXPECT_EQ(harness.pages->count(), firstGeneratedPage + 1) << "one set of pages";
+    EXPECT_NE(harness.LogText().indexOf("ignored while the pages are being rebuilt"), -1);
+}
+
 TEST(LoadInterface, VersionComesFromTheDeviceOrIsNewestWithout) {
     PagesHarness harness(description);
     harness.settings->LoadInterface(1, true);

@@ -158,6 +158,27 @@ TEST_F(LinkTest, InputArrivingWhileAHandlerRunsWaitsForIt) {
                                                       "Shown:second", "Reply:second"}));
 }
 
+// A message box opened by a reply handler may stay open for long: the port timer goes on, but
+// the link must not judge the device silent, nor time out commands, while it is not reading.
+TEST_F(LinkTest, TheLinkWaitsWhileAHandlerRuns) {
+    Connect();
+    port->Enqueue(TString(u" #P5?"), true, false);
+    Advance(50);
+    Exchange();
+    const size_t sentBefore = sent.size();
+    port->onEvent = [&](const std::string& event) {
+        if (event != "Reply:first")
+            return;
+        port->onEvent = {};
+        TickFor(20000); // the user reads the message for twenty seconds
+    };
+    DeliverLine("first", false);
+    EXPECT_EQ(port->Count("DeviceLost"), 0);
+    EXPECT_TRUE(port->With("NoReply").empty());
+    EXPECT_EQ(sent.size(), sentBefore) << "no retries or keep-alives while the handler runs";
+    EXPECT_TRUE(port->DevicePresent());
+}
+
 TEST_F(LinkTest, AnnouncedInputIsReceivedFromTheEventLoop) {
     port->SetBaudHunting(false);
     end->Deliver(DeviceFrame(TextPayload("#S0:1"), true));
