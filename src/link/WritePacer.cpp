@@ -81,13 +81,14 @@ void WritePacer::WriteNow(ComPortBase& port, const uint8_t* bytes, size_t count)
     lastWriteTick = clock.TickMs();
     lastWriteDuration = WriteDuration(count, port.LineBaudRate());
     port.WriteToLine(bytes, count);
+    // Timed from this moment, a frame queued meanwhile goes out as soon as the line is free;
+    // armed only when that frame arrives, the timer would add its delay and the tick's rounding.
+    timer.start(static_cast<int>(lastWriteDuration));
 }
 
 void WritePacer::ArmTimer() {
-    if (queue.empty()) {
-        timer.stop();
+    if (queue.empty() || timer.isActive())
         return;
-    }
     // At least 1 ms, so a clock that does not move (a manual one) cannot spin the loop.
     timer.start(static_cast<int>(std::max<uint32_t>(MillisecondsToNextWrite(), 1)));
 }
