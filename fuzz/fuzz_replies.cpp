@@ -1,7 +1,7 @@
 // Arbitrary Windows-1251 lines through the parsers of the device's replies — status register,
 // GSM state and version line — and through the status panel that shows their results on real
 // widgets. No crash, no undefined behaviour, and every parsed part lies within the line.
-#include "QuietLog.h"
+#include "WidgetFuzzing.h"
 #include "devices/StatusPanel.h"
 #include "link/PortDiscovery.h"
 #include "session/DeviceSession.h"
@@ -9,7 +9,6 @@
 #include "session/Questions.h"
 #include "session/VersionLine.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -105,15 +104,8 @@ void CheckVersionLine(const TString& line) {
 
 } // namespace
 
-// Qt and the font libraries keep some allocations until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libQt6\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
-    SendLogsToNullDevice();
+    StartWidgetFuzzing(argc, argv);
     static Fixture made;
     fixture = &made;
     return 0;

@@ -1,14 +1,13 @@
 // Arbitrary bytes as a settings file read into real settings pages, device-type switch included:
 // no crash and no undefined behaviour, and the pages it leaves behind are written out again as
 // an ASCII file that the reader takes as a well-formed settings file.
-#include "QuietLog.h"
+#include "WidgetFuzzing.h"
 #include "config/InterfaceDescription.h"
 #include "config/MessageSink.h"
 #include "config/SettingsPages.h"
 #include "files/SettingsFile.h"
 #include "files/SettingsWindow.h"
 
-#include <QApplication>
 #include <QJsonDocument>
 #include <QTabWidget>
 
@@ -110,15 +109,8 @@ void CheckWrittenBack() {
 
 } // namespace
 
-// Qt and the font libraries keep some allocations until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libQt6\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
-    SendLogsToNullDevice();
+    StartWidgetFuzzing(argc, argv);
     static Fixture made;
     fixture = &made;
     return 0;
