@@ -44,8 +44,8 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
         {"radio-every", "Send the next --radio-line every this many milliseconds.",
          &device.radioEveryMs, 1},
         {"reject-piece",
-         "Boot loader: reject the Nth firmware record or data block of an upload (from 1), once "
-         "unless --reject-always.",
+         "Boot loader: reject the Nth record or block of an upload, counting from 1 (a framed "
+         "block's number is its offset / 64 + 1); once unless --reject-always.",
          &device.rejectPiece, 1},
         {"negative-offset",
          "Boot loader above hardware 400: the rejection's \"7\" answer names this offset.",

@@ -32,6 +32,8 @@ constexpr uint8_t FinalCommand = 'P';
 
 constexpr size_t BlockHeader = 6;
 constexpr size_t BlockData = 64;
+// The device's flash: a block beyond it is refused instead of growing the image without bound.
+constexpr size_t MaxImageBytes = 16u << 20;
 
 // The device's meaning of the content-type byte; it hands these out in its request answers.
 constexpr uint8_t ProfileContent = 1;
@@ -105,8 +107,9 @@ void BlockBootLoader::TakeBlock(const Block& block) {
     }
     const bool fileOpen = !requestsFile || requestedKind.has_value();
     const int pieceNumber = static_cast<int>(block.offset / BlockData) + 1;
-    const bool accepted =
-        fileOpen && block.dataLength <= BlockData && !rejection.Rejects(pieceNumber);
+    const bool fits =
+        block.dataLength <= BlockData && block.offset + block.dataLength <= MaxImageBytes;
+    const bool accepted = fileOpen && fits && !rejection.Rejects(pieceNumber);
     if (accepted) {
         if (image.size() < block.offset + block.dataLength)
             image.resize(block.offset + block.dataLength);

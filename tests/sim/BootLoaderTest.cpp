@@ -225,6 +225,8 @@ TEST_F(BootLoaderTest, OlderBlockDeviceTakesDBlocksAtOnceAndKnowsSoundSets) {
     Start({.hardwareVersion = 350});
     const Bytes sounds = Concat({Text(std::string("psnd\0", 5)), Counting(100)});
     SendBlocks(sounds, 'D', 0, 'E', 0);
+    const Bytes farBlock = Concat({{'D', 0}, LittleEndian(0x7FFFFFC0, 4), {1, 2}});
+    EXPECT_EQ(SendPayload(farBlock)[0][1], 2) << "beyond the flash";
     SendPayload({'B', 0});
     SendPayload({'P'});
     EXPECT_EQ(model->ReceivedImage(DeviceImage::Sounds), sounds);
