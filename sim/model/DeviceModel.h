@@ -53,7 +53,8 @@ public:
 
     // Bytes the programmer wrote, with the line's baud rate at the moment they were written.
     void Receive(const uint8_t* bytes, size_t count, int lineBaud);
-    // Everything the device has sent since the last call (framed, ready for the wire).
+    // Everything the device has sent since the last call, ready for the wire: frames, and the
+    // boot loader's unframed bytes.
     std::vector<uint8_t> TakeOutput();
     // Model time passes: exit-delay countdown of the guard, unplug timer, boot loader waits.
     void Advance(uint32_t ms);

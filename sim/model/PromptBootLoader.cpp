@@ -106,7 +106,6 @@ size_t PromptBootLoader::ReceiveRaw(const uint8_t* bytes, size_t count) {
     return taken;
 }
 
-// reply already holds the echo of this byte; a status byte goes after it.
 bool PromptBootLoader::TakeByte(uint8_t byte, std::vector<uint8_t>& reply) {
     silentMs = 0;
     switch (stage) {

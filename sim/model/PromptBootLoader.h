@@ -22,7 +22,8 @@ private:
 
     void EnterFirmwareLoader(const uint8_t* payload, size_t length);
     void StartProfile(const std::string& name);
-    // Each returns true when the byte ended the boot loader's hold on the line.
+    // The echo of a byte is in reply before the byte is taken; a status byte goes after it. The
+    // bool results are true when the byte hands the line back to frames.
     bool TakeByte(uint8_t byte, std::vector<uint8_t>& reply);
     void MatchPrompt(uint8_t byte, std::vector<uint8_t>& reply);
     void TakeRecordByte(std::vector<uint8_t>& reply);
