@@ -30,7 +30,11 @@ bool ReadNumber(const QCommandLineParser& parser, const NumberOption& option, QS
 bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QString& error) {
     DeviceOptions& device = settings.device;
     const NumberOption numbers[] = {
-        {"hw", "Hardware version in the version line (default 401).", &device.hardwareVersion, 1},
+        {"hw",
+         "Hardware version in the version line (default 401). It picks the boot loader: below "
+         "100 boot prompt and records, 100-299 file request then \"D\" blocks, 300-400 \"D\" "
+         "blocks, above 400 \"6\"/\"8\" blocks.",
+         &device.hardwareVersion, 1},
         {"stop-after", "Stop answering after this many commands.", &device.stopAfterCommands, 1},
         {"drop-every", "Drop every Nth frame the device sends.", &device.dropEveryNthReply, 1},
         {"corrupt-every", "Damage the checksum of every Nth frame sent.",
@@ -39,6 +43,19 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
          1000},
         {"radio-every", "Send the next --radio-line every this many milliseconds.",
          &device.radioEveryMs, 1},
+        {"reject-piece",
+         "Boot loader: reject the Nth record or block of an upload, counting from 1 (a framed "
+         "block's number is its offset / 64 + 1); once unless --reject-always.",
+         &device.rejectPiece, 1},
+        {"negative-offset",
+         "Boot loader above hardware 400: the rejection's \"7\" answer names this offset.",
+         &device.negativeOffset, 1},
+        {"capacity", "Boot loader below hardware 100: profile capacity in bytes (default 1048576).",
+         &device.capacityBytes, 1},
+        {"busy",
+         "Boot loader below hardware 100: report busy (0x03) this many milliseconds after a "
+         "profile or sound set.",
+         &device.busyMs, 1},
     };
 
     QCommandLineParser parser;
@@ -54,6 +71,8 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
         {"serial", "Serial number, status register 54.", "text"},
         {"baud", "Answer only frames written at this rate: 9600 or 115200 (default: any).", "rate"},
         {"noise", "Send junk bytes before every frame."},
+        {"reject-always", "Reject the --reject-piece at every send."},
+        {"boot-silent", "The boot loader answers nothing."},
         {"radio-line", "A \"#R\" line of a radio peripheral (repeatable).", "text"},
         // --params is the earlier name, kept for existing scripts.
         {{"store", "params"},
@@ -88,6 +107,8 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
     if (parser.isSet("serial"))
         device.serialNumber = parser.value("serial").toStdU16String();
     device.noiseBetweenFrames = parser.isSet("noise");
+    device.rejectAlways = parser.isSet("reject-always");
+    device.bootSilent = parser.isSet("boot-silent");
     for (const QString& line : parser.values("radio-line"))
         device.radioLines.push_back(line.toStdU16String());
     settings.parameterFile = parser.value("store");

@@ -45,13 +45,23 @@ void Received(const TString& command) {
 }
 
 void Sent(const std::vector<uint8_t>& wire) {
+    bool framed = false;
     LinkFrame::Scan(
         wire.data(), wire.size(),
-        [](const LinkFrame::Frame& frame) {
+        [&framed](const LinkFrame::Frame& frame) {
+            framed = true;
             Write(QStringLiteral("--> ") + Describe(frame));
             return true;
         },
-        [] { Write(QStringLiteral("--> frame with a damaged checksum")); });
+        [&framed] {
+            framed = true;
+            Write(QStringLiteral("--> frame with a damaged checksum"));
+        });
+    // The boot loader's echo and status bytes.
+    if (!framed)
+        Write(QStringLiteral("--> %1 unframed bytes, the last 0x%2")
+                  .arg(wire.size())
+                  .arg(wire.back(), 2, 16, QLatin1Char('0')));
 }
 
 void Ignored(size_t byteCount, int lineBaud) {

@@ -10,7 +10,8 @@ namespace TrafficLog {
 
 void Note(const char* text);
 void Received(const TString& command);
-// Decodes the frames of the device's output; damaged frames and noise are reported as such.
+// Decodes the frames of the device's output; damaged frames are reported as such, output without
+// any frame by its length and last byte.
 void Sent(const std::vector<uint8_t>& wire);
 void Ignored(size_t byteCount, int lineBaud);
 void Settings(const LineSettings& settings);

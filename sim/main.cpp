@@ -103,6 +103,10 @@ private:
         const auto& commands = model.ReceivedCommands();
         for (; loggedCommands < commands.size(); ++loggedCommands)
             TrafficLog::Received(commands[loggedCommands]);
+        if (model.CompletedUploads() > loggedUploads) {
+            loggedUploads = model.CompletedUploads();
+            TrafficLog::Note("upload received: the device starts again");
+        }
         if (wire.empty())
             return;
         TrafficLog::Sent(wire);
@@ -125,6 +129,7 @@ private:
     uint32_t savedRevision = 0;
     LineSettings lastSettings;
     size_t loggedCommands = 0;
+    int loggedUploads = 0;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sim/model/DeviceModel.h"
 
 #include "link/LinkFrame.h"
+#include "sim/model/BootLoader.h"
 #include "sim/model/DeviceFirmware.h"
 #include "sim/model/LineFaults.h"
 
@@ -33,7 +34,14 @@ DeviceModel::DeviceModel(DeviceOptions options)
     : options(std::move(options)), firmware(std::make_unique<DeviceFirmware>(this->options)),
       faults(std::make_unique<LineFaults>(this->options.dropEveryNthReply,
                                           this->options.corruptEveryNthFrame,
-                                          this->options.noiseBetweenFrames)) {}
+                                          this->options.noiseBetweenFrames)),
+      bootLoader(MakeBootLoader(
+          this->options,
+          {[this](const std::vector<uint8_t>& payload) { SendFrame(payload, FinalFrame); },
+           [this](const std::vector<uint8_t>& bytes) {
+               output.insert(output.end(), bytes.begin(), bytes.end());
+           }},
+          uploads)) {}
 
 DeviceModel::~DeviceModel() = default;
 
@@ -47,19 +55,40 @@ void DeviceModel::Receive(const uint8_t* bytes, size_t count, int lineBaud) {
         return;
     }
     receiveBuffer.insert(receiveBuffer.end(), bytes, bytes + count);
+    // A frame may hand the line to the boot loader's unframed exchange and back again, so the
+    // buffer is consumed by whichever of the two holds the line.
+    while (!receiveBuffer.empty()) {
+        if (!bootLoader->TakesRawBytes()) {
+            ScanFrames();
+            if (!bootLoader->TakesRawBytes())
+                return;
+        }
+        const size_t taken = bootLoader->ReceiveRaw(receiveBuffer.data(), receiveBuffer.size());
+        receiveBuffer.erase(receiveBuffer.begin(),
+                            receiveBuffer.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
+}
+
+// Stops right after a frame that hands the line to the boot loader, keeping what follows it.
+void DeviceModel::ScanFrames() {
+    size_t consumed = 0;
     const LinkFrame::ScanResult scan = LinkFrame::Scan(
         receiveBuffer.data(), receiveBuffer.size(),
-        [this](const LinkFrame::Frame& frame) {
+        [this, &consumed](const LinkFrame::Frame& frame) {
             HandleFrame(frame.payload, frame.length);
-            return true;
+            consumed = static_cast<size_t>(frame.payload - receiveBuffer.data()) + frame.length +
+                       LinkFrame::Overhead - LinkFrame::HeaderSize;
+            return !bootLoader->TakesRawBytes();
         },
         [] {});
+    if (!scan.stopped)
+        consumed = scan.keepFrom;
     receiveBuffer.erase(receiveBuffer.begin(),
-                        receiveBuffer.begin() + static_cast<std::ptrdiff_t>(scan.keepFrom));
+                        receiveBuffer.begin() + static_cast<std::ptrdiff_t>(consumed));
 }
 
 void DeviceModel::HandleFrame(const uint8_t* payload, size_t length) {
-    if (length == 0)
+    if (length == 0 || bootLoader->HandleFrame(payload, length))
         return;
     const TString command = CommandText(payload, length);
     receivedCommands.push_back(command);
@@ -104,6 +133,7 @@ void DeviceModel::Advance(uint32_t ms) {
         return;
     }
     firmware->Advance(ms);
+    bootLoader->Advance(ms);
     EmitDueRadioLines(ms);
 }
 
@@ -127,6 +157,8 @@ std::optional<uint32_t> DeviceModel::MsUntilNextEvent() const {
         const uint32_t radioDue = static_cast<uint32_t>(options.radioEveryMs) - radioElapsedMs;
         due = std::min(due.value_or(radioDue), radioDue);
     }
+    if (const std::optional<uint32_t> bootDue = bootLoader->MsUntilNextEvent())
+        due = std::min(due.value_or(*bootDue), *bootDue);
     return due;
 }
 
@@ -167,4 +199,12 @@ bool DeviceModel::SaveParameters(const TString& path) const {
 
 uint32_t DeviceModel::ParameterRevision() const {
     return firmware->Parameters().Revision();
+}
+
+const std::vector<uint8_t>& DeviceModel::ReceivedImage(DeviceImage kind) const {
+    return uploads.Image(kind);
+}
+
+int DeviceModel::CompletedUploads() const {
+    return uploads.CompletedCount();
 }

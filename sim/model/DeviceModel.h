@@ -1,6 +1,7 @@
 #pragma once
 // The simulated Korvan device: answers framed commands the way the hardware does, with optional
 // line faults, so the programmer can be exercised without a real device.
+#include "sim/model/ReceivedUploads.h"
 #include "support/TString.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class BootLoader;
 class DeviceFirmware;
 class LineFaults;
 
@@ -31,6 +33,15 @@ struct DeviceOptions {
     int gsmState = 1;
     std::vector<std::u16string> radioLines{}; // "#R" lines of the radio peripherals, sent in turn
     int radioEveryMs = 0; // one radio line per this much model time (0: only on demand)
+
+    // Boot loader; its generation follows hardwareVersion.
+    int rejectPiece = 0; // fault: reject the Nth record or block of an upload (from 1; 0: none)
+    bool rejectAlways = false;   // fault: reject that piece at every send, not only the first time
+    int negativeOffset = -1;     // fault: a rejected "6"/"8" block's answer names this offset
+                                 // (-1: the block's own)
+    int capacityBytes = 1 << 20; // profile capacity in the prompt boot loader's block-size reply
+    int busyMs = 0;          // the prompt boot loader reports busy (0x03) this long after a profile
+    bool bootSilent = false; // the boot loader hears everything and answers nothing
 };
 
 class DeviceModel {
@@ -42,12 +53,14 @@ public:
 
     // Bytes the programmer wrote, with the line's baud rate at the moment they were written.
     void Receive(const uint8_t* bytes, size_t count, int lineBaud);
-    // Everything the device has sent since the last call (framed, ready for the wire).
+    // Everything the device has sent since the last call, ready for the wire: frames, and the
+    // boot loader's unframed bytes.
     std::vector<uint8_t> TakeOutput();
-    // Model time passes: exit-delay countdown of the guard, unplug timer.
+    // Model time passes: exit-delay countdown of the guard, unplug timer, boot loader waits.
     void Advance(uint32_t ms);
-    // Model time until the device acts unasked (next radio line, unplugging); none when it only
-    // answers. The countdowns of the status registers need no wake-up: a read sees them as due.
+    // Model time until the device acts unasked (next radio line, unplugging, the boot loader's
+    // busy period or giving up); none when it only answers. The countdowns of the status registers
+    // need no wake-up: a read sees them as due.
     std::optional<uint32_t> MsUntilNextEvent() const;
     bool Unplugged() const;
     // Texts of the commands received so far, decoded from Windows-1251 (" ver", " #P5?", "" for a
@@ -58,6 +71,10 @@ public:
     // Queues an unsolicited "#R" line as the radio peripherals send them.
     void EmitUnsolicitedLine(const TString& line);
     const DeviceOptions& Options() const;
+    // The image of the last completed upload of that kind (empty: none yet), and how many
+    // uploads have completed.
+    const std::vector<uint8_t>& ReceivedImage(DeviceImage kind) const;
+    int CompletedUploads() const;
 
     // The parameter file (see ParameterStore); the revision changes with every stored value.
     bool LoadParameters(const TString& path);
@@ -65,6 +82,7 @@ public:
     uint32_t ParameterRevision() const;
 
 private:
+    void ScanFrames();
     void HandleFrame(const uint8_t* payload, size_t length);
     void SendLines(const std::vector<TString>& lines, bool lastIsFinal);
     void SendFrame(const std::vector<uint8_t>& payload, uint8_t kind);
@@ -73,6 +91,8 @@ private:
     DeviceOptions options;
     std::unique_ptr<DeviceFirmware> firmware;
     std::unique_ptr<LineFaults> faults;
+    ReceivedUploads uploads;
+    std::unique_ptr<BootLoader> bootLoader;
     std::vector<TString> receivedCommands;
     std::vector<uint8_t> receiveBuffer;
     std::vector<uint8_t> output;

@@ -82,10 +82,28 @@ protected:
 
     DecodedOutput Collect(std::chrono::milliseconds patience,
                           const std::function<bool(const DecodedOutput&)>& complete) {
+        DecodedOutput output;
+        ReceiveUntil(patience, [&](const std::vector<uint8_t>& received) {
+            output = Decode(received);
+            return complete(output);
+        });
+        return output;
+    }
+
+    // The boot loader's unframed bytes, up to the count expected.
+    std::vector<uint8_t> WriteRaw(const std::vector<uint8_t>& bytes, size_t expected) {
+        EXPECT_EQ(write(slave, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        return ReceiveUntil(3000ms, [expected](const std::vector<uint8_t>& received) {
+            return received.size() >= expected;
+        });
+    }
+
+    std::vector<uint8_t>
+    ReceiveUntil(std::chrono::milliseconds patience,
+                 const std::function<bool(const std::vector<uint8_t>&)>& complete) {
         std::vector<uint8_t> received;
         const auto deadline = Clock::now() + patience;
-        DecodedOutput output;
-        for (auto now = Clock::now(); now < deadline && !complete(output); now = Clock::now()) {
+        for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
             pollfd input{slave, POLLIN, 0};
             if (poll(&input, 1, static_cast<int>(left.count()) + 1) <= 0)
@@ -95,9 +113,10 @@ protected:
             if (count <= 0)
                 break;
             received.insert(received.end(), buffer, buffer + count);
-            output = Decode(received);
+            if (complete(received))
+                break;
         }
-        return output;
+        return received;
     }
 
     void StopAndExpectCleanExit() {
@@ -230,6 +249,52 @@ TEST_F(SimProgramTest, UnplugAfterClosesTheLineAndExits) {
     ASSERT_TRUE(simulator.waitForFinished(5000));
     EXPECT_EQ(simulator.exitCode(), 0);
     EXPECT_LT(open(port.c_str(), O_RDWR | O_NOCTTY), 0) << "the pseudo-terminal is gone";
+}
+
+// Firmware has no end mark: the boot loader starts it after a pause of its own, while the
+// simulator waits on its line, and answers the programmer's next keep-alive.
+TEST_F(SimProgramTest, PromptBootLoaderTakesFirmwareAndReturnsByItself) {
+    const std::string port = Start({QStringLiteral("--hw"), QStringLiteral("50"),
+                                    QStringLiteral("--reject-piece"), QStringLiteral("1")});
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    const std::vector<uint8_t> restart = CommandFrame(u" ReStarT");
+    EXPECT_EQ(WriteRaw(restart, restart.size()), restart);
+    const std::vector<uint8_t> prompt{'U', 'P', 'd', 'a', 't', 'e', '>', 0};
+    EXPECT_EQ(WriteRaw(prompt, 9).back(), 0x77);
+    const std::vector<uint8_t> record{0x00, 0x03, 0xA1, 0xA2, 0xA3};
+    EXPECT_EQ(WriteRaw(record, 6).back(), 0x00) << "--reject-piece 1";
+    EXPECT_EQ(WriteRaw(record, 6).back(), 0x11);
+
+    Listen(800ms);
+    const DecodedOutput presence = Exchange(TString());
+    ASSERT_EQ(presence.frames.size(), 1u);
+    EXPECT_EQ(presence.frames[0].payload[0], 0x01);
+    StopAndExpectCleanExit();
+    const QString log = QString::fromLocal8Bit(simulator.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("upload received"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("--> 6 unframed bytes, the last 0x11")));
+}
+
+// The busy period ends while nobody writes: the simulator must wake for it.
+TEST_F(SimProgramTest, BusyProfileLoaderSendsItsLastStatusUnasked) {
+    const std::string port =
+        Start({QStringLiteral("--hw"), QStringLiteral("50"), QStringLiteral("--busy"),
+               QStringLiteral("300"), QStringLiteral("--capacity"), QStringLiteral("5000")});
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    const std::vector<uint8_t> start{0x02, 'v', 0};
+    const std::vector<uint8_t> startFrame = LinkFrame::Build(start.data(), start.size());
+    const std::vector<uint8_t> reply{0x03, 0x00, 0x01, 0x88, 0x13, 0x00, 0x00};
+    EXPECT_EQ(Decode(WriteRaw(startFrame, 16)).frames.at(0).payload, reply);
+    const std::vector<uint8_t> block{0x01, 0x00, 0x41, 0xBE, 0x41};
+    EXPECT_EQ(WriteRaw(block, 6).back(), 0x01);
+    EXPECT_EQ(WriteRaw({0x00, 0x00}, 3).back(), 0x03);
+
+    const auto busySince = Clock::now();
+    const std::vector<uint8_t> done = ReceiveUntil(
+        3000ms, [](const std::vector<uint8_t>& received) { return !received.empty(); });
+    EXPECT_EQ(done, std::vector<uint8_t>{0x02});
+    EXPECT_GE(Clock::now() - busySince, 250ms);
+    StopAndExpectCleanExit();
 }
 
 TEST_F(SimProgramTest, RejectsABadRate) {

@@ -1,0 +1,12 @@
+#include "sim/model/ReceivedUploads.h"
+
+#include <utility>
+
+void ReceivedUploads::File(DeviceImage kind, std::vector<uint8_t> image) {
+    images[static_cast<std::size_t>(kind)] = std::move(image);
+    ++completed;
+}
+
+const std::vector<uint8_t>& ReceivedUploads::Image(DeviceImage kind) const {
+    return images[static_cast<std::size_t>(kind)];
+}
