@@ -16,6 +16,7 @@ constexpr int TwoStopBits = 2;
 constexpr int32_t LossTicks = 60;
 constexpr int32_t QuietTicks = 10;
 constexpr int32_t PollTicks = 10;
+constexpr int32_t LossTicksAfterUpload = 12;
 
 // The payload's text: from its second byte up to the first NUL or the end.
 std::string PayloadText(const uint8_t* payload, size_t length) {
@@ -161,6 +162,11 @@ bool ComPort::TakeNextCommand(uint32_t now) {
         SendNarrow(next.text);
     }
     return Raised([this] { CommandSent(); });
+}
+
+void ComPort::ResumeAfterUpload() {
+    quietCountdown = QuietTicks;
+    lossCountdown = LossTicksAfterUpload;
 }
 
 void ComPort::Tick() {

@@ -55,6 +55,11 @@ public:
 
     void SetUpload(std::unique_ptr<LinkUpload> delegate) { upload = std::move(delegate); }
     LinkUpload* Upload() const { return upload.get(); }
+    // An upload starts: the queued commands are dropped.
+    void DropQueuedCommands() { commandQueue.clear(); }
+    // An upload handed the line back: the device must answer within 1.2 s or counts as lost.
+    void ResumeAfterUpload();
+    const Clock& TimeSource() const { return clock; }
 
     bool DevicePresent() const { return devicePresent; }
     // Windows-1251 text of the command whose reply is awaited, "ka" for a keep-alive, or empty.
