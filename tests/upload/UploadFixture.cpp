@@ -2,6 +2,7 @@
 
 #include "qtsupport/QtText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string UploadPort::Utf8(const TString& text) {
@@ -15,6 +16,10 @@ std::vector<std::string> UploadPort::With(const std::string& prefix) const {
             found.push_back(event);
     }
     return found;
+}
+
+int UploadPort::Count(const std::string& event) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), event));
 }
 
 void UploadPort::FirmwareDone() {
@@ -34,7 +39,7 @@ UploadTest::~UploadTest() = default;
 
 void UploadTest::Connect() {
     const Bytes presence = LinkFrame::LinePayload(LinkFrame::PresencePayload, "Korvan");
-    end->Deliver(DeviceFrame(presence));
+    end->Deliver(DeviceFrameOf(presence));
     port->PollInput();
     ASSERT_TRUE(port->DevicePresent());
 }

@@ -26,6 +26,7 @@ public:
     std::function<void()> onFirmwareDone;
 
     std::vector<std::string> With(const std::string& prefix) const;
+    int Count(const std::string& event) const;
 
     void ShowMessage(const TString& text) override { Record("Message:" + Utf8(text)); }
     void SetUploadRange(int maximum) override { Record("Range:" + std::to_string(maximum)); }
@@ -66,10 +67,14 @@ protected:
     // Unframed writes since the upload started.
     std::vector<Bytes> RawWrites() const;
     std::string LogText() const { return folder.ReadFile("log.txt"); }
-    static Bytes DeviceFrame(const Bytes& payload) {
+
+public:
+    // A final frame from the device.
+    static Bytes DeviceFrameOf(const Bytes& payload) {
         return LinkFrame::Build(payload.data(), payload.size(), 1, 0);
     }
 
+protected:
     TempFolder folder;
     ManualClock clock;
     WritePacer pacer{clock};
