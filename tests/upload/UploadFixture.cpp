@@ -72,12 +72,16 @@ void UploadTest::Exchange() {
     }
 }
 
+void UploadTest::Advance(uint32_t ms) {
+    for (uint32_t i = 0; i < ms; ++i) {
+        clock.Advance(1);
+        Exchange();
+    }
+}
+
 void UploadTest::Tick(int count) {
     for (int i = 0; i < count && port; ++i) {
-        for (int ms = 0; ms < 100; ++ms) {
-            clock.Advance(1);
-            Exchange();
-        }
+        Advance(100);
         port->Tick();
         Exchange();
     }

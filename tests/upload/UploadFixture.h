@@ -58,7 +58,9 @@ protected:
     bool Start(UploadKind kind, const Bytes& file, int32_t hardwareVersion);
     // Writes that are due go out, the peer hears them and its answers are received.
     void Exchange();
-    // Ticks the link every 100 ms, time passing a millisecond at a time in between.
+    // Time passes a millisecond at a time; paced writes go out at their moment.
+    void Advance(uint32_t ms);
+    // Ticks the link every 100 ms, time passing in between.
     void Tick(int count = 1);
 
     // Payloads of the frames written since the upload started, described as "6:3@64+64"
