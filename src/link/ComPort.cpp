@@ -43,7 +43,7 @@ template <typename Raise> bool ComPort::Raised(Raise&& raise) {
 
 // ---- Sending ----
 
-bool ComPort::SendBytes(const uint8_t* data, size_t length) {
+bool ComPort::SendBytes(const uint8_t* data, size_t length, Pacing pacing) {
     if (length > LinkFrame::MaxPayload) {
         LogPayloadTooLong(data, length);
         return false;
@@ -55,7 +55,7 @@ bool ComPort::SendBytes(const uint8_t* data, size_t length) {
     if (length > 0 && data[0] == ' ')
         Log().Write(" <--- :" + PayloadText(data, length));
     const std::vector<uint8_t> frame = LinkFrame::Build(data, length);
-    WriteRaw(frame.data(), frame.size());
+    WriteRaw(frame.data(), frame.size(), pacing);
     return true;
 }
 
@@ -73,8 +73,8 @@ void ComPort::SendKeepAlive(KeepAwaited keep) {
         awaited = QueuedCommand{KeepAliveMark, true, false, Retries::None};
 }
 
-void ComPort::WriteRaw(const uint8_t* bytes, size_t length) {
-    Pacer().Write(*this, bytes, length);
+void ComPort::WriteRaw(const uint8_t* bytes, size_t length, Pacing pacing) {
+    Pacer().Write(*this, bytes, length, pacing);
 }
 
 void ComPort::LogPayloadTooLong(const uint8_t* data, size_t length) {

@@ -142,8 +142,10 @@ void BlockTransfer::SendDataBlock() {
     if (newer)
         command = position >= Size() - BlockBytes ? LastBlockCommand : BlockCommand;
     const int64_t length = std::min(BlockBytes, Size() - position);
+    // After an older device's block the line counts as free after 1 ms, not its transmission time.
     SendPayload(BlockPayload(command, contentType, position, Data().data() + position,
-                             static_cast<size_t>(length)));
+                             static_cast<size_t>(length)),
+                newer ? Pacing::ByTransmissionTime : Pacing::Minimal);
 }
 
 // The end of the data: a block without data at offset uploadSize.

@@ -24,8 +24,8 @@ void BootUpload::WriteRaw(const std::vector<uint8_t>& bytes) {
     port.WriteRaw(bytes.data(), bytes.size());
 }
 
-void BootUpload::SendPayload(const std::vector<uint8_t>& payload) {
-    port.SendBytes(payload.data(), payload.size());
+void BootUpload::SendPayload(const std::vector<uint8_t>& payload, Pacing pacing) {
+    port.SendBytes(payload.data(), payload.size(), pacing);
 }
 
 void BootUpload::LogStatusByte(uint8_t status) {

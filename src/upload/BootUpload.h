@@ -36,7 +36,8 @@ protected:
     bool TimeoutRunsOut() { return --timeoutTicks == 0; }
 
     void WriteRaw(const std::vector<uint8_t>& bytes);
-    void SendPayload(const std::vector<uint8_t>& payload);
+    void SendPayload(const std::vector<uint8_t>& payload,
+                     Pacing pacing = Pacing::ByTransmissionTime);
     void LogStatusByte(uint8_t status);
 
 private:

@@ -160,6 +160,16 @@ TEST_F(BlockProtocol, ProgressCountsWholeBlocksAndTheFinalCommandWaits100Ms) {
     EXPECT_LE(final.tick - lastBlock.tick, 200u);
 }
 
+TEST_F(BlockProtocol, OlderDevicesGetTheNextBlock1MsAfterTheLastNewerOnesAfterItsTransmission) {
+    RunUpload(UploadKind::Firmware, HexText(Counting(130)), 350);
+    EXPECT_EQ(wire.at(startOfUpload + 1).tick - wire.at(startOfUpload).tick, 1u);
+
+    RunUpload(UploadKind::Sounds, Counting(130), 401);
+    const size_t second = wire.size() - 4; // then the last block, the trailer and "P"
+    EXPECT_EQ(wire.at(second).tick - wire.at(second - 1).tick,
+              WritePacer::WriteDuration(LinkFrame::Overhead + 6 + 64, 115200));
+}
+
 TEST_F(BlockProtocol, NegativeAnswerMovesTheDeviceBackToItsOffset) {
     device.answer = [this](int index, uint32_t offset) -> std::optional<Bytes> {
         if (index == 1)
