@@ -16,6 +16,10 @@ void BootUpload::Finish(const TString& message) {
     port.UploadFinished(message);
 }
 
+void BootUpload::ReportRange() {
+    port.SetUploadRange(static_cast<int>(std::min<int64_t>(Size(), INT_MAX)));
+}
+
 void BootUpload::ReportProgress(int64_t position) {
     port.SetUploadProgress(static_cast<int>(std::clamp<int64_t>(position, 0, INT_MAX)));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What every upload protocol shares: the prepared bytes, the position confirmed so far, the
-// time-out in ticks of 100 ms, and the end that hands the line back to command traffic.
+// What every upload protocol shares: the prepared bytes, the time-out in ticks of 100 ms, the
+// progress reports, and the end that hands the line back to command traffic.
 #include "link/ComPort.h"
 #include "link/LinkUpload.h"
 #include "support/TString.h"
@@ -17,6 +17,8 @@ public:
     // Ends the upload (success, error, time-out or cancel) with the message; the prepared bytes
     // are freed. Nothing when it has ended already.
     void Finish(const TString& message);
+    // The progress maximum: the number of prepared bytes.
+    void ReportRange();
 
     bool Running() const final { return running; }
     bool TakesRawBytes() const final { return running && RawRepliesNow(); }

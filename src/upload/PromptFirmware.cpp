@@ -82,7 +82,7 @@ void PromptFirmware::HandleRawReply(const uint8_t* bytes, size_t count) {
         SetTimeout(ReadyWaitTicks);
         state = State::BootLoaderReady;
         position = 0;
-        Port().SetUploadRange(static_cast<int>(Size()));
+        ReportRange();
         Port().ShowMessage(TString(u"Заливка данных"));
         return;
     case State::BootLoaderReady:

@@ -63,7 +63,7 @@ void PromptProfile::HandleUploadPayload(const uint8_t* payload, size_t length) {
     Port().ShowMessage(TString(u"Заливка данных"));
     state = State::SendingBlocks;
     position = std::min(nameLength + 1, Size()); // the name is not sent as data
-    Port().SetUploadRange(static_cast<int>(Size()));
+    ReportRange();
     ReportProgress(position);
     SendBlock();
 }

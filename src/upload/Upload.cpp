@@ -39,8 +39,8 @@ std::unique_ptr<LinkUpload> StartUpload(ComPort& port, UploadKind kind,
         return nullptr;
     }
     port.DropQueuedCommands();
-    port.SetUploadRange(static_cast<int>(file->bytes.size()));
     std::unique_ptr<BootUpload> upload = MakeUpload(port, kind, std::move(*file), hardwareVersion);
+    upload->ReportRange();
     upload->Start();
     return upload;
 }
