@@ -16,6 +16,7 @@ constexpr int TwoStopBits = 2;
 constexpr int32_t LossTicks = 60;
 constexpr int32_t QuietTicks = 10;
 constexpr int32_t PollTicks = 10;
+constexpr int32_t LossTicksAfterUpload = 12;
 
 // The payload's text: from its second byte up to the first NUL or the end.
 std::string PayloadText(const uint8_t* payload, size_t length) {
@@ -42,7 +43,7 @@ template <typename Raise> bool ComPort::Raised(Raise&& raise) {
 
 // ---- Sending ----
 
-bool ComPort::SendBytes(const uint8_t* data, size_t length) {
+bool ComPort::SendBytes(const uint8_t* data, size_t length, Pacing pacing) {
     if (length > LinkFrame::MaxPayload) {
         LogPayloadTooLong(data, length);
         return false;
@@ -54,7 +55,7 @@ bool ComPort::SendBytes(const uint8_t* data, size_t length) {
     if (length > 0 && data[0] == ' ')
         Log().Write(" <--- :" + PayloadText(data, length));
     const std::vector<uint8_t> frame = LinkFrame::Build(data, length);
-    WriteRaw(frame.data(), frame.size());
+    WriteRaw(frame.data(), frame.size(), pacing);
     return true;
 }
 
@@ -72,8 +73,8 @@ void ComPort::SendKeepAlive(KeepAwaited keep) {
         awaited = QueuedCommand{KeepAliveMark, true, false, Retries::None};
 }
 
-void ComPort::WriteRaw(const uint8_t* bytes, size_t length) {
-    Pacer().Write(*this, bytes, length);
+void ComPort::WriteRaw(const uint8_t* bytes, size_t length, Pacing pacing) {
+    Pacer().Write(*this, bytes, length, pacing);
 }
 
 void ComPort::LogPayloadTooLong(const uint8_t* data, size_t length) {
@@ -161,6 +162,11 @@ bool ComPort::TakeNextCommand(uint32_t now) {
         SendNarrow(next.text);
     }
     return Raised([this] { CommandSent(); });
+}
+
+void ComPort::ResumeAfterUpload() {
+    quietCountdown = QuietTicks;
+    lossCountdown = LossTicksAfterUpload;
 }
 
 void ComPort::Tick() {

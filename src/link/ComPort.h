@@ -28,11 +28,11 @@ public:
 
     // Sending. A payload longer than 255 bytes cannot be framed: it is logged as an error and
     // not sent, and the call returns false.
-    bool SendBytes(const uint8_t* data, size_t length);
+    bool SendBytes(const uint8_t* data, size_t length, Pacing pacing = Pacing::ByTransmissionTime);
     // The text in Windows-1251 with its terminating NUL; the empty text is the keep-alive.
     bool SendText(const TString& text);
     // Paced write of bytes as they are (frames, or the upload's unframed data).
-    void WriteRaw(const uint8_t* bytes, size_t length);
+    void WriteRaw(const uint8_t* bytes, size_t length, Pacing pacing = Pacing::ByTransmissionTime);
 
     // What the pump does with an awaited command that got no reply in time.
     enum class Retries {
@@ -55,6 +55,11 @@ public:
 
     void SetUpload(std::unique_ptr<LinkUpload> delegate) { upload = std::move(delegate); }
     LinkUpload* Upload() const { return upload.get(); }
+    // An upload starts: the queued commands are dropped.
+    void DropQueuedCommands() { commandQueue.clear(); }
+    // An upload handed the line back: the device must answer within 1.2 s or counts as lost.
+    void ResumeAfterUpload();
+    const Clock& TimeSource() const { return clock; }
 
     bool DevicePresent() const { return devicePresent; }
     // Windows-1251 text of the command whose reply is awaited, "ka" for a keep-alive, or empty.

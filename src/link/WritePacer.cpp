@@ -23,12 +23,12 @@ uint32_t WritePacer::WriteDuration(size_t count, int baud) {
     return static_cast<uint32_t>(count * 10000 / static_cast<size_t>(baud) + 10);
 }
 
-void WritePacer::Write(ComPortBase& port, const uint8_t* bytes, size_t count) {
+void WritePacer::Write(ComPortBase& port, const uint8_t* bytes, size_t count, Pacing pacing) {
     if (queue.empty() && Due()) {
-        WriteNow(port, bytes, count);
+        WriteNow(port, bytes, count, pacing);
         return;
     }
-    queue.push_back(Entry{&port, 0, std::vector<uint8_t>(bytes, bytes + count)});
+    queue.push_back(Entry{&port, 0, std::vector<uint8_t>(bytes, bytes + count), pacing});
     ArmTimer();
 }
 
@@ -72,14 +72,14 @@ void WritePacer::ReleaseDue() {
         }
         const Entry entry = std::move(front);
         queue.pop_front();
-        WriteNow(*entry.port, entry.bytes.data(), entry.bytes.size());
+        WriteNow(*entry.port, entry.bytes.data(), entry.bytes.size(), entry.pacing);
     }
     ArmTimer();
 }
 
-void WritePacer::WriteNow(ComPortBase& port, const uint8_t* bytes, size_t count) {
+void WritePacer::WriteNow(ComPortBase& port, const uint8_t* bytes, size_t count, Pacing pacing) {
     lastWriteTick = clock.TickMs();
-    lastWriteDuration = WriteDuration(count, port.LineBaudRate());
+    lastWriteDuration = WriteDuration(count, pacing == Pacing::Minimal ? 0 : port.LineBaudRate());
     port.WriteToLine(bytes, count);
     // Timed from this moment, a frame queued meanwhile goes out as soon as the line is free;
     // armed only when that frame arrives, the timer would add its delay and the tick's rounding.

@@ -16,6 +16,10 @@
 
 class ComPortBase;
 
+// How long the line counts as busy after a write: its transmission time, or 1 ms as at baud rate
+// 0 (the older boot loaders' data blocks are written that way).
+enum class Pacing { ByTransmissionTime, Minimal };
+
 class WritePacer : public QObject {
     Q_OBJECT
 
@@ -26,7 +30,8 @@ public:
     static WritePacer& Shared();
     const Clock& TimeSource() const { return clock; }
 
-    void Write(ComPortBase& port, const uint8_t* bytes, size_t count);
+    void Write(ComPortBase& port, const uint8_t* bytes, size_t count,
+               Pacing pacing = Pacing::ByTransmissionTime);
     void ChangeBaud(ComPortBase& port, int rate);
     // Drops what a port that is going away still has queued.
     void Forget(const ComPortBase& port);
@@ -46,10 +51,11 @@ private:
         ComPortBase* port;
         int baudChange; // non-zero: change the rate, nothing to write
         std::vector<uint8_t> bytes;
+        Pacing pacing = Pacing::ByTransmissionTime;
     };
 
     bool Due() const;
-    void WriteNow(ComPortBase& port, const uint8_t* bytes, size_t count);
+    void WriteNow(ComPortBase& port, const uint8_t* bytes, size_t count, Pacing pacing);
     void ArmTimer();
 
     const Clock& clock;
