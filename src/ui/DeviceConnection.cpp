@@ -44,10 +44,10 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       settingsFiles(window, session, settingsPages, messages),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
                   StatusPanelHooks(window, settingsPages, configuration)),
-      commands(CommandButtons(window), session, questions) {
+      commands(CommandButtons(window), session, questions), uploads(session, window) {
     ShowConnection(session, window);
     ShowBatchProgress(session, window);
-    ShowUploadProgress(session, window);
+    ShowUploadProgress(session, window, pacer.TimeSource());
     ConnectTerminal(session, window.Main().Terminal());
     FollowPages(session, window);
     ConnectSettingsPages(settingsPages, window);

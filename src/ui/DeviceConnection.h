@@ -1,8 +1,8 @@
 #pragma once
 // The connected device on the main window: constructs port discovery, the session and its port
 // timer, and the parts of the program that follow the session (status panel, device commands,
-// settings pages, the window's groups). Each part connects itself to the session in its own file.
-// Created after the window; the window's close handler ends everything it runs.
+// settings pages, uploads, the window's groups). Each part connects itself to the session in its
+// own file. Created after the window; the window's close handler ends everything it runs.
 #include "config/ConfigurationTransfer.h"
 #include "config/SettingsPages.h"
 #include "devices/DeviceCommands.h"
@@ -12,6 +12,7 @@
 #include "session/PortTimer.h"
 #include "ui/DialogAdapters.h"
 #include "ui/SettingsFilesView.h"
+#include "ui/UploadCommands.h"
 
 class TForm1;
 class WritePacer;
@@ -45,4 +46,5 @@ private:
     SettingsFilesView settingsFiles;
     StatusPanel statusPanel;
     DeviceCommands commands;
+    UploadCommands uploads;
 };

@@ -192,6 +192,10 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closed && closeQuestion && !closeQuestion()) {
+        event->ignore();
+        return;
+    }
     if (!closed) {
         closed = true;
         generalLog.Write(u"CloseQuery received");

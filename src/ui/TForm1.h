@@ -44,6 +44,8 @@ public:
 
     // Runs in the close query after "CloseQuery received": ends the session.
     void SetCloseHook(std::function<void()> hook) { closeHook = std::move(hook); }
+    // Asked before the window closes: false keeps it open.
+    void SetCloseQuestion(std::function<bool()> question) { closeQuestion = std::move(question); }
     // Runs when the user picks another device type (not when the program selects one).
     void SetDeviceTypeChangeHandler(std::function<void()> handler) {
         deviceTypeChanged = std::move(handler);
@@ -90,6 +92,7 @@ private:
     QPointer<TForm2> waitWindow;
 
     std::function<void()> closeHook;
+    std::function<bool()> closeQuestion;
     std::function<void()> deviceTypeChanged;
     std::function<bool(QPoint, int)> wheelHandler;
     bool closed = false;

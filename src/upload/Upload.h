@@ -4,12 +4,11 @@
 #include "link/ComPort.h"
 #include "link/LinkUpload.h"
 #include "support/TString.h"
+#include "upload/UploadKind.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-enum class UploadKind { Firmware, Profile, Sounds };
 
 // Starts an upload on the link and returns it for `port.SetUpload`, which replaces any upload
 // still running. Null, with UploadFinished raised, when the file is empty or unusable; null

@@ -36,17 +36,17 @@ public:
     }
     bool Question(const QString& caption, const QString& text) override {
         calls.push_back({Kind::Question, caption, text, {}});
-        return Take(answers).value_or(false);
+        return Take(answers, false);
     }
     std::optional<QString> OpenFile(const QString& title, const QString& filter,
                                     const QString& folder) override {
         calls.push_back({Kind::OpenFile, title, filter, folder});
-        return Take(files).value_or(std::nullopt);
+        return Take(files, std::optional<QString>());
     }
     std::optional<QString> SaveFile(const QString& title, const QString& filter,
                                     const QString& folder, const QString&) override {
         calls.push_back({Kind::SaveFile, title, filter, folder});
-        return Take(files).value_or(std::nullopt);
+        return Take(files, std::optional<QString>());
     }
 
     // Captions and texts of the message boxes shown so far, as "caption: text".
@@ -59,11 +59,12 @@ public:
     }
 
 private:
-    template <class T> static std::optional<T> Take(std::deque<T>& queue) {
-        if (queue.empty())
-            return std::nullopt;
-        T front = std::move(queue.front());
-        queue.pop_front();
-        return front;
+    // The queue's next answer, or the fallback once it is empty.
+    template <class T> static T Take(std::deque<T>& queue, T fallback) {
+        if (!queue.empty()) {
+            fallback = std::move(queue.front());
+            queue.pop_front();
+        }
+        return fallback;
     }
 };
