@@ -15,6 +15,8 @@ constexpr RadioKind NewDeviceKinds[] = {RadioKind::Remote, RadioKind::Thermomete
                                         RadioKind::AlarmModule};
 
 constexpr int FirstNewNumber = 4;
+// Keeps the milliseconds within range; the programmer asks for 60.
+constexpr int MaxAddingSeconds = 24 * 60 * 60;
 
 uint32_t CountDown(uint32_t left, uint32_t ms) {
     return left > ms ? left - ms : 0;
@@ -28,7 +30,7 @@ RadioPeripherals::RadioPeripherals(const DeviceOptions& options, ParameterStore&
                                                             {3, RadioKind::Thermometer}} {}
 
 void RadioPeripherals::StartAdding(int seconds) {
-    addingLeftMs = static_cast<uint32_t>(std::max(seconds, 0)) * 1000;
+    addingLeftMs = static_cast<uint32_t>(std::clamp(seconds, 0, MaxAddingSeconds)) * 1000;
     newDeviceInMs = addingLeftMs > 0 ? std::optional<uint32_t>(NewDeviceAfterMs) : std::nullopt;
 }
 
@@ -51,9 +53,8 @@ std::vector<TString> RadioPeripherals::Advance(uint32_t ms) {
     // The new device is heard once it is learned, whether or not the others report.
     if (NewDeviceDue(ms))
         lines.push_back(AddNewDevice());
-    else if (newDeviceInMs)
-        newDeviceInMs =
-            addingLeftMs > ms ? std::optional<uint32_t>(*newDeviceInMs - ms) : std::nullopt;
+    else
+        CountDownNewDevice(ms);
     addingLeftMs = CountDown(addingLeftMs, ms);
 
     if (options.radioReportEveryMs <= 0 || peripherals.empty())
@@ -81,6 +82,14 @@ std::optional<uint32_t> RadioPeripherals::MsUntilNextReport() const {
 uint32_t RadioPeripherals::ReportStepMs() const {
     const auto count = static_cast<uint32_t>(peripherals.size());
     return std::max(static_cast<uint32_t>(options.radioReportEveryMs) / count, 1u);
+}
+
+// A device still to come is not learned once the adding mode has ended.
+void RadioPeripherals::CountDownNewDevice(uint32_t ms) {
+    if (newDeviceInMs && addingLeftMs > ms)
+        *newDeviceInMs -= ms;
+    else
+        newDeviceInMs.reset();
 }
 
 // Only while the adding mode still runs when the delay is over.

@@ -31,6 +31,7 @@ public:
 private:
     uint32_t ReportStepMs() const;
     bool NewDeviceDue(uint32_t ms) const;
+    void CountDownNewDevice(uint32_t ms);
     TString Report(RadioPeripheral& peripheral);
     TString AddNewDevice();
 

@@ -102,6 +102,7 @@ TEST_F(DeviceModelTest, AddingModeBringsANewDeviceAfterFiveSecondsOfModelTime) {
         EXPECT_TRUE(Wait(60000).frames.empty());
         EXPECT_EQ(model->MsUntilNextEvent(), std::nullopt);
     }
+    EXPECT_EQ(Ask(u" #S63=99999999"), Lines{TString(u"#S63:86400")}) << "held to a day";
 }
 
 TEST_F(DeviceModelTest, NewDeviceJoinsTheReports) {
