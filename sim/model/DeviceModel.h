@@ -34,7 +34,8 @@ struct DeviceOptions {
     std::vector<std::u16string> radioLines{}; // "#R" lines of the radio peripherals, sent in turn
     int radioEveryMs = 0; // one radio line per this much model time (0: only on demand)
     // The built-in radio peripherals (a remote, an alarm module, a thermometer, and those the
-    // adding mode brings): each reports once per this much model time (0: they stay silent).
+    // adding mode brings): each reports once per this much model time (0: they stay silent and
+    // the adding mode brings none).
     int radioReportEveryMs = 0;
     int radioInvalidEvery = 0;       // every Nth peripheral report is a broken message (0: never)
     bool radioDeletionFails = false; // register 64 answers every deletion with a failure result

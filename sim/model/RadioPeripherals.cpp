@@ -31,7 +31,10 @@ RadioPeripherals::RadioPeripherals(const DeviceOptions& options, ParameterStore&
 
 void RadioPeripherals::StartAdding(int seconds) {
     addingLeftMs = static_cast<uint32_t>(std::clamp(seconds, 0, MaxAddingSeconds)) * 1000;
-    newDeviceInMs = addingLeftMs > 0 ? std::optional<uint32_t>(NewDeviceAfterMs) : std::nullopt;
+    // A silent peripheral set learns nothing either, so a model without reports sends nothing
+    // unasked.
+    const bool learns = addingLeftMs > 0 && options.radioReportEveryMs > 0;
+    newDeviceInMs = learns ? std::optional<uint32_t>(NewDeviceAfterMs) : std::nullopt;
 }
 
 int RadioPeripherals::AddingSecondsLeft() const {
@@ -50,7 +53,7 @@ TString RadioPeripherals::Delete(int number) {
 
 std::vector<TString> RadioPeripherals::Advance(uint32_t ms) {
     std::vector<TString> lines;
-    // The new device is heard once it is learned, whether or not the others report.
+    // The new device is heard as soon as it is learned, ahead of its turn.
     if (NewDeviceDue(ms))
         lines.push_back(AddNewDevice());
     else

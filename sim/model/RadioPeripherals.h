@@ -1,7 +1,8 @@
 #pragma once
 // The device's radio peripherals: a remote, an alarm module and a thermometer to begin with. They
 // report in turn, spread over the report interval; the adding mode (register 63) brings a new one
-// after a few seconds, and a deletion (register 64) silences one and clears its assignments.
+// after a few seconds (only while the set reports at all), and a deletion (register 64) silences
+// one and clears its assignments.
 #include "sim/model/RadioMessages.h"
 #include "support/TString.h"
 

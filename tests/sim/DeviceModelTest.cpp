@@ -161,7 +161,7 @@ TEST_F(DeviceModelTest, GuardExitDelayCountsDownInTenthsThenReadsOn) {
 
 TEST_F(DeviceModelTest, RadioAddingModeRunsOutInSeconds) {
     Ask(u" #S63=60");
-    Wait(59001); // the device it learns meanwhile reports unasked
+    model->Advance(59001);
     EXPECT_EQ(Ask(u" #S63?"), Lines{TString(u"#S63:1")});
     model->Advance(999);
     EXPECT_EQ(Ask(u" #S63?"), Lines{TString(u"#S63:0")});

@@ -80,6 +80,8 @@ TEST_F(DeviceModelTest, EveryNthReportIsBrokenByAZeroCodeOrACutValueInTurn) {
 }
 
 TEST_F(DeviceModelTest, AddingModeBringsANewDeviceAfterFiveSecondsOfModelTime) {
+    constexpr int Hour = 3600 * 1000; // the others keep quiet meanwhile
+    Start({.radioReportEveryMs = Hour});
     EXPECT_EQ(Ask(u" #S63=60"), Lines{TString(u"#S63:60")});
     EXPECT_EQ(model->MsUntilNextEvent(), 5000u);
     EXPECT_TRUE(Wait(4999).frames.empty());
@@ -100,9 +102,12 @@ TEST_F(DeviceModelTest, AddingModeBringsANewDeviceAfterFiveSecondsOfModelTime) {
         Wait(3000);
         Ask(shorterRun);
         EXPECT_TRUE(Wait(60000).frames.empty());
-        EXPECT_EQ(model->MsUntilNextEvent(), std::nullopt);
     }
     EXPECT_EQ(Ask(u" #S63=99999999"), Lines{TString(u"#S63:86400")}) << "held to a day";
+
+    Start({});
+    Ask(u" #S63=60");
+    EXPECT_TRUE(Wait(60000).frames.empty()) << "a silent set learns nothing";
 }
 
 TEST_F(DeviceModelTest, NewDeviceJoinsTheReports) {
