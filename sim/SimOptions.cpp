@@ -25,10 +25,16 @@ bool ReadNumber(const QCommandLineParser& parser, const NumberOption& option, QS
     return true;
 }
 
+// Out of the box the programmer's radio tab has something to show.
+constexpr int DefaultRadioReportMs = 3000;
+constexpr int DefaultRadioInvalidEvery = 10;
+
 } // namespace
 
 bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QString& error) {
     DeviceOptions& device = settings.device;
+    device.radioReportEveryMs = DefaultRadioReportMs;
+    device.radioInvalidEvery = DefaultRadioInvalidEvery;
     const NumberOption numbers[] = {
         {"hw",
          "Hardware version in the version line (default 401). It picks the boot loader: below "
@@ -43,6 +49,15 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
          1000},
         {"radio-every", "Send the next --radio-line every this many milliseconds.",
          &device.radioEveryMs, 1},
+        {"radio-interval",
+         "Each built-in radio peripheral (a remote, an alarm module, a thermometer, and those the "
+         "adding mode brings) reports once per this many milliseconds, in turn (default 3000; "
+         "0: silent).",
+         &device.radioReportEveryMs, 1},
+        {"radio-invalid-every",
+         "Every Nth report of the built-in peripherals is a broken message: a 0 code or a value "
+         "cut short, in turn (default 10; 0: never).",
+         &device.radioInvalidEvery, 1},
         {"reject-piece",
          "Boot loader: reject the Nth record or block of an upload, counting from 1 (a framed "
          "block's number is its offset / 64 + 1); once unless --reject-always.",
@@ -74,6 +89,9 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
         {"reject-always", "Reject the --reject-piece at every send."},
         {"boot-silent", "The boot loader answers nothing."},
         {"radio-line", "A \"#R\" line of a radio peripheral (repeatable).", "text"},
+        {"radio-delete-fails",
+         "Answer radio device deletions (\" #S64=<n>\") with the result 1, \"<n> 1\", and keep "
+         "the device."},
         // --params is the earlier name, kept for existing scripts.
         {{"store", "params"},
          "Parameter store: loaded at start if the file exists, saved (temporary file, then "
@@ -109,6 +127,7 @@ bool ParseSimArguments(const QStringList& arguments, SimSettings& settings, QStr
     device.noiseBetweenFrames = parser.isSet("noise");
     device.rejectAlways = parser.isSet("reject-always");
     device.bootSilent = parser.isSet("boot-silent");
+    device.radioDeletionFails = parser.isSet("radio-delete-fails");
     for (const QString& line : parser.values("radio-line"))
         device.radioLines.push_back(line.toStdU16String());
     settings.parameterFile = parser.value("store");

@@ -49,7 +49,7 @@ TString DecodeWrittenValue(const TString& written) {
 } // namespace
 
 DeviceFirmware::DeviceFirmware(const DeviceOptions& options)
-    : options(options), registers(options) {
+    : options(options), radio(options, parameters), registers(options, radio) {
     AddCommand(u" ver", true, [this](const TString&) { return VersionLine(); });
     AddCommand(u" gsm?", true, [this](const TString&) { return GsmLine(); });
     AddCommand(u" TMCLR", true, [](const TString&) {
@@ -77,8 +77,9 @@ DeviceFirmware::Lines DeviceFirmware::Execute(const TString& command) {
     return {TString(UnknownCommand)};
 }
 
-void DeviceFirmware::Advance(uint32_t ms) {
+DeviceFirmware::Lines DeviceFirmware::Advance(uint32_t ms) {
     registers.Advance(ms);
+    return radio.Advance(ms);
 }
 
 DeviceFirmware::Lines DeviceFirmware::VersionLine() const {

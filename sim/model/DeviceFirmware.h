@@ -2,11 +2,13 @@
 // The device's command interpreter: a table of command texts and their handlers, each giving the
 // reply lines (none: the device stays silent). New command families register with AddCommand.
 #include "sim/model/ParameterStore.h"
+#include "sim/model/RadioPeripherals.h"
 #include "sim/model/StatusRegisters.h"
 #include "support/TString.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct DeviceOptions;
@@ -23,7 +25,9 @@ public:
     // begins with it. The first matching entry wins.
     void AddCommand(const TString& text, bool exact, Handler handler);
     Lines Execute(const TString& command);
-    void Advance(uint32_t ms);
+    // Model time passes; returns the lines the device sends unasked meanwhile.
+    Lines Advance(uint32_t ms);
+    std::optional<uint32_t> MsUntilNextReport() const { return radio.MsUntilNextReport(); }
 
     ParameterStore& Parameters() { return parameters; }
     const ParameterStore& Parameters() const { return parameters; }
@@ -42,6 +46,7 @@ private:
 
     const DeviceOptions& options;
     ParameterStore parameters;
+    RadioPeripherals radio;
     StatusRegisters registers;
     std::vector<Command> commands;
 };

@@ -132,7 +132,7 @@ void DeviceModel::Advance(uint32_t ms) {
         output.clear();
         return;
     }
-    firmware->Advance(ms);
+    EmitUnsolicitedLines(firmware->Advance(ms));
     bootLoader->Advance(ms);
     EmitDueRadioLines(ms);
 }
@@ -157,6 +157,8 @@ std::optional<uint32_t> DeviceModel::MsUntilNextEvent() const {
         const uint32_t radioDue = static_cast<uint32_t>(options.radioEveryMs) - radioElapsedMs;
         due = std::min(due.value_or(radioDue), radioDue);
     }
+    if (const std::optional<uint32_t> reportDue = firmware->MsUntilNextReport())
+        due = std::min(due.value_or(*reportDue), *reportDue);
     if (const std::optional<uint32_t> bootDue = bootLoader->MsUntilNextEvent())
         due = std::min(due.value_or(*bootDue), *bootDue);
     return due;
@@ -181,8 +183,12 @@ TString DeviceModel::Parameter(int number) const {
 // A radio report is no reply: it goes out in a frame that is not final, so it cannot complete
 // a command the programmer is still waiting for.
 void DeviceModel::EmitUnsolicitedLine(const TString& line) {
+    EmitUnsolicitedLines({line});
+}
+
+void DeviceModel::EmitUnsolicitedLines(const std::vector<TString>& lines) {
     if (!unplugged)
-        SendLines({line}, false);
+        SendLines(lines, false);
 }
 
 const DeviceOptions& DeviceModel::Options() const {

@@ -33,6 +33,12 @@ struct DeviceOptions {
     int gsmState = 1;
     std::vector<std::u16string> radioLines{}; // "#R" lines of the radio peripherals, sent in turn
     int radioEveryMs = 0; // one radio line per this much model time (0: only on demand)
+    // The built-in radio peripherals (a remote, an alarm module, a thermometer, and those the
+    // adding mode brings): each reports once per this much model time (0: they stay silent and
+    // the adding mode brings none).
+    int radioReportEveryMs = 0;
+    int radioInvalidEvery = 0;       // every Nth peripheral report is a broken message (0: never)
+    bool radioDeletionFails = false; // register 64 answers every deletion with a failure result
 
     // Boot loader; its generation follows hardwareVersion.
     int rejectPiece = 0; // fault: reject the Nth record or block of an upload (from 1; 0: none)
@@ -56,7 +62,8 @@ public:
     // Everything the device has sent since the last call, ready for the wire: frames, and the
     // boot loader's unframed bytes.
     std::vector<uint8_t> TakeOutput();
-    // Model time passes: exit-delay countdown of the guard, unplug timer, boot loader waits.
+    // Model time passes: exit-delay countdown of the guard, radio reports and adding mode, unplug
+    // timer, boot loader waits.
     void Advance(uint32_t ms);
     // Model time until the device acts unasked (next radio line, unplugging, the boot loader's
     // busy period or giving up); none when it only answers. The countdowns of the status registers
@@ -87,6 +94,7 @@ private:
     void SendLines(const std::vector<TString>& lines, bool lastIsFinal);
     void SendFrame(const std::vector<uint8_t>& payload, uint8_t kind);
     void EmitDueRadioLines(uint32_t ms);
+    void EmitUnsolicitedLines(const std::vector<TString>& lines);
 
     DeviceOptions options;
     std::unique_ptr<DeviceFirmware> firmware;

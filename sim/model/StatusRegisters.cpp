@@ -2,6 +2,7 @@
 
 #include "link/DeviceRegisters.h"
 #include "sim/model/DeviceModel.h"
+#include "sim/model/RadioPeripherals.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ uint32_t CountDown(uint32_t left, uint32_t ms) {
 
 } // namespace
 
-StatusRegisters::StatusRegisters(const DeviceOptions& options) : options(options) {
+StatusRegisters::StatusRegisters(const DeviceOptions& options, RadioPeripherals& radio)
+    : options(options) {
     special[DeviceRegister::Guard] = {[this] { return ReadGuard(); },
                                       [this](const TString& value) { WriteGuard(value); }};
     special[DeviceRegister::SupplyVoltage] = {
@@ -25,14 +27,12 @@ StatusRegisters::StatusRegisters(const DeviceOptions& options) : options(options
     special[DeviceRegister::SerialNumber] = {[this] { return TString(this->options.serialNumber); },
                                              {}};
     special[DeviceRegister::RadioAdding] = {
-        [this] { return TString(CeilDiv(addingLeftMs, 1000)); },
-        [this](const TString& value) {
-            addingLeftMs = static_cast<uint32_t>(std::max(value.ToInt(), 0)) * 1000;
-        }};
+        [&radio] { return TString(radio.AddingSecondsLeft()); },
+        [&radio](const TString& value) { radio.StartAdding(value.ToInt()); }};
     // The device reports "<number> <result>"; result 0 means the radio device is gone.
     special[DeviceRegister::RadioDeletion] = {
         [this] { return lastDeletion; },
-        [this](const TString& value) { lastDeletion = TString(value.ToInt()) + u" 0"; }};
+        [this, &radio](const TString& value) { lastDeletion = radio.Delete(value.ToInt()); }};
 }
 
 TString StatusRegisters::Read(int number) const {
@@ -57,7 +57,6 @@ void StatusRegisters::Advance(uint32_t ms) {
         exitDelayLeftMs = CountDown(exitDelayLeftMs, ms);
         guardOn = exitDelayLeftMs == 0;
     }
-    addingLeftMs = CountDown(addingLeftMs, ms);
 }
 
 // While the exit delay runs the register holds the tenths of a second still to go; the last

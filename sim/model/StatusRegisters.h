@@ -1,6 +1,7 @@
 #pragma once
 // The device's "#S" status registers: guard with its exit delay, supply voltage, serial number,
-// radio adding mode, radio deletion result, and plain storage for every other number.
+// radio adding mode and deletion (handed to the radio peripherals), and plain storage for every
+// other number.
 #include "support/TString.h"
 
 #include <cstdint>
@@ -8,10 +9,11 @@
 #include <map>
 
 struct DeviceOptions;
+class RadioPeripherals;
 
 class StatusRegisters {
 public:
-    explicit StatusRegisters(const DeviceOptions& options);
+    StatusRegisters(const DeviceOptions& options, RadioPeripherals& radio);
     StatusRegisters(const StatusRegisters&) = delete;
     StatusRegisters& operator=(const StatusRegisters&) = delete;
 
@@ -34,6 +36,5 @@ private:
     std::map<int, TString> plain;
     bool guardOn = false;
     uint32_t exitDelayLeftMs = 0;
-    uint32_t addingLeftMs = 0;
     TString lastDeletion = TString(u"0");
 };

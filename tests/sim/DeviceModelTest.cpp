@@ -2,30 +2,11 @@
 // checked with the link's own frame scanner.
 #include "sim/model/DeviceModel.h"
 #include "common/TempFolder.h"
-#include "sim/SimFrames.h"
+#include "sim/DeviceModelFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int AnyRate = 115200;
-
-class DeviceModelTest : public testing::Test {
-protected:
-    void Start(DeviceOptions options) { model = std::make_unique<DeviceModel>(std::move(options)); }
-
-    DecodedOutput Send(const TString& command, int baud = AnyRate) {
-        const std::vector<uint8_t> frame = CommandFrame(command);
-        model->Receive(frame.data(), frame.size(), baud);
-        return Decode(model->TakeOutput());
-    }
-
-    std::vector<TString> Ask(const TString& command) { return Send(command).Lines(); }
-
-    std::unique_ptr<DeviceModel> model = std::make_unique<DeviceModel>();
-};
-
-using Lines = std::vector<TString>;
 
 TEST_F(DeviceModelTest, KeepAliveFromTheWireGetsOnePresenceFrame) {
     const uint8_t keepAlive[] = {0x02, 0x54, 0x77, 0x02, 0x00, 0x01, 0x01, 0x00, 0xFA, 0x05};

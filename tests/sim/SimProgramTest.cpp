@@ -28,10 +28,12 @@ protected:
         }
     }
 
-    // Starts the simulator and returns the pseudo-terminal path it printed first.
-    std::string Start(const QStringList& arguments) {
+    // Starts the simulator and returns the pseudo-terminal path it printed first. Its built-in
+    // radio peripherals stay silent unless the test asks for them, so replies come alone.
+    std::string Start(const QStringList& arguments, bool radioReports = false) {
         simulator.setProgram(QStringLiteral(KORVAN_BINARY_DIR "/korvan-sim"));
-        simulator.setArguments(arguments);
+        const QStringList quiet{QStringLiteral("--radio-interval"), QStringLiteral("0")};
+        simulator.setArguments(radioReports ? arguments : quiet + arguments);
         simulator.setProcessChannelMode(QProcess::SeparateChannels);
         simulator.start();
         if (!simulator.waitForStarted(5000))
@@ -229,6 +231,24 @@ TEST_F(SimProgramTest, RadioLinesArriveWhileTheProgrammerIsSilent) {
     // Other programs on this machine may probe pseudo-terminals too: count only the radio lines.
     const std::vector<TString> lines = Listen(1000ms).Lines();
     EXPECT_GE(std::count(lines.begin(), lines.end(), TString(u"#R:!1! AM :1$")), 5);
+    StopAndExpectCleanExit();
+}
+
+// Started plainly, the simulator gives the programmer's radio tab three devices to show.
+TEST_F(SimProgramTest, BuiltInPeripheralsReportByDefaultAndDeletionsCanFail) {
+    const std::string port = Start({QStringLiteral("--radio-delete-fails")}, true);
+    ASSERT_TRUE(OpenSlave(port, B115200));
+    std::vector<TString> captions;
+    for (const TString& line : Listen(3300ms).Lines()) {
+        if (line.StartsWith(u"#R:"))
+            captions.push_back(line.SubString(3, line.Find(u" ") - 3));
+    }
+    for (const char16_t* caption : {u"!1!", u"!2!", u"%3%"})
+        EXPECT_NE(std::find(captions.begin(), captions.end(), TString(caption)), captions.end())
+            << ToCp1251(caption);
+
+    const std::vector<TString> reply = Exchange(u" #S64=1").Lines();
+    EXPECT_NE(std::find(reply.begin(), reply.end(), TString(u"#S64:1 1")), reply.end());
     StopAndExpectCleanExit();
 }
 
