@@ -132,17 +132,22 @@ void DeviceModel::Advance(uint32_t ms) {
         output.clear();
         return;
     }
-    EmitUnsolicitedLines(firmware->Advance(ms));
+    // The firmware's reports fall silent while the boot loader owns the line unframed.
+    const bool firmwareRuns = !bootLoader->TakesRawBytes();
+    const std::vector<TString> reports = firmware->Advance(ms);
+    if (firmwareRuns)
+        EmitUnsolicitedLines(reports);
     bootLoader->Advance(ms);
-    EmitDueRadioLines(ms);
+    EmitDueRadioLines(ms, firmwareRuns);
 }
 
-void DeviceModel::EmitDueRadioLines(uint32_t ms) {
+void DeviceModel::EmitDueRadioLines(uint32_t ms, bool firmwareRuns) {
     if (options.radioEveryMs <= 0 || options.radioLines.empty())
         return;
     const uint32_t period = static_cast<uint32_t>(options.radioEveryMs);
     for (radioElapsedMs += ms; radioElapsedMs >= period; radioElapsedMs -= period) {
-        EmitUnsolicitedLine(TString(options.radioLines[nextRadioLine]));
+        if (firmwareRuns)
+            EmitUnsolicitedLine(TString(options.radioLines[nextRadioLine]));
         nextRadioLine = (nextRadioLine + 1) % options.radioLines.size();
     }
 }

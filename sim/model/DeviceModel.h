@@ -93,7 +93,7 @@ private:
     void HandleFrame(const uint8_t* payload, size_t length);
     void SendLines(const std::vector<TString>& lines, bool lastIsFinal);
     void SendFrame(const std::vector<uint8_t>& payload, uint8_t kind);
-    void EmitDueRadioLines(uint32_t ms);
+    void EmitDueRadioLines(uint32_t ms, bool firmwareRuns);
     void EmitUnsolicitedLines(const std::vector<TString>& lines);
 
     DeviceOptions options;

@@ -133,6 +133,16 @@ TEST_F(BootLoaderTest, PromptLoaderFindsThePromptAmongRepeatsAndSplitWrites) {
               Concat({Bytes(record.begin() + 4, record.end()), {0x11}}));
 }
 
+TEST_F(BootLoaderTest, RadioReportsFallSilentWhileThePromptLoaderOwnsTheLine) {
+    Start({.hardwareVersion = 50,
+           .radioLines = {u"#R:!9! TW1 :1$"},
+           .radioEveryMs = 100,
+           .radioReportEveryMs = 100});
+    EnterPromptLoader();
+    model->Advance(1000);
+    EXPECT_EQ(model->TakeOutput(), Bytes{}) << "a framed line would corrupt the echoed records";
+}
+
 TEST_F(BootLoaderTest, PromptLoaderWithoutUploadGoesBackToCommands) {
     Start({.hardwareVersion = 50});
     EnterPromptLoader();
