@@ -155,7 +155,8 @@ std::vector<UnitChoice> RadioUnits::Choices(int32_t column, int32_t zoneLimit) c
 void RadioUnits::Assign(QTreeWidgetItem* row, int32_t column, std::optional<int32_t> unitNumber) {
     const TString old = RadioDeviceList::SubItem(row, column);
     const Unit* unit = unitNumber ? Find(*unitNumber) : nullptr;
-    if (unitNumber && (!unit || unit->column != column))
+    // Only a unit on the current pages can hold the device.
+    if (unitNumber && (!unit || unit->column != column || !Edit(*unitNumber)))
         return;
     RadioDeviceList::SetSubItem(row, column, unit ? unit->name : TString());
     // An unassignment concerns the unit the row showed; all units of a column share a marker.
