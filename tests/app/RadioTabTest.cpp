@@ -139,6 +139,29 @@ TEST_F(RadioTabTest, MenusOfferTheUnitsOfTheColumnWithTheCurrentOneChecked) {
     EXPECT_FALSE(Modified(Zone1));
 }
 
+TEST_F(RadioTabTest, ColumnsKeepTheirWidthsAndDataFillsTheRest) {
+    Connect();
+    QHeaderView* header = List()->header();
+    QStringList captions;
+    for (int column = 0; column < List()->columnCount(); ++column)
+        captions << List()->headerItem()->text(column);
+    EXPECT_EQ(captions, (QStringList{"Номер", "Тип", "Радиозона", "Пользователь", "Термометр",
+                                     "Данные", "Время"}));
+    const int widths[] = {80, 50, 70, 100, 100, -1, 70};
+    for (int column = 0; column < 7; ++column) {
+        if (widths[column] > 0) {
+            EXPECT_EQ(header->sectionSize(column), widths[column]) << column;
+        }
+    }
+    EXPECT_EQ(header->length(), List()->viewport()->width());
+    header->resizeSection(2, 20);
+    EXPECT_EQ(header->sectionSize(2), 70) << "not below its minimum";
+    List()->resize(300, List()->height());
+    EXPECT_EQ(header->sectionSize(5), 200);
+    EXPECT_EQ(Tab().Note()->text(), "* Правой кнопкой мыши на полях Зона, Пользователь, Термометр "
+                                    "можно выбрать значение из списка");
+}
+
 TEST_F(RadioTabTest, WithoutThermometerSlotsTheirMenuOffersOnlyNone) {
     Connect(406);
     Radio(u"#R:%7% TW2 =192 134 11");
