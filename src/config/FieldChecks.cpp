@@ -2,7 +2,6 @@
 
 #include "config/MessageSink.h"
 #include "config/ParameterModel.h"
-#include "qtsupport/QtText.h"
 
 #include <QLineEdit>
 
@@ -96,8 +95,8 @@ bool FieldChecks::Edit11Exit(QLineEdit* edit) {
     }
     if (valid && edit->text() != entryText)
         parameter->modified = true;
-    if (hooks.radioNameUpdate)
-        hooks.radioNameUpdate(*number, ToTString(edit->text()));
+    if (hooks.parameterLeft)
+        hooks.parameterLeft(*number);
     return valid;
 }
 

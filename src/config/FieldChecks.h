@@ -1,7 +1,6 @@
 #pragma once
 // Checks of a generated edit when the user leaves it: integer limits, phone lists, and the
 // voice completion hand-off; marks the parameter when its text really changed.
-#include "support/TString.h"
 
 #include <QString>
 
@@ -30,8 +29,9 @@ bool IsPhoneList(const QString& text);
 struct FieldCheckHooks {
     // A voice edit was left: it becomes the completion target and the list is closed soon.
     std::function<void(QLineEdit*)> voiceEditLeft;
-    // The radio device table shows names kept in some parameters; may be empty.
-    std::function<void(int32_t number, const TString& text)> radioNameUpdate;
+    // Runs after every leave, valid or not: the radio devices follow the parameters that list
+    // them. May be empty.
+    std::function<void(int32_t number)> parameterLeft;
 };
 
 class FieldChecks {

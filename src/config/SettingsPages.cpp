@@ -54,7 +54,10 @@ SettingsPages::SettingsPages(QTabWidget* pages, QWidget* window, SimpleLog& log,
       completion(window, model, vocabulary, this->hooks.configVersion),
       fields(model, messages,
              FieldCheckHooks{[this](QLineEdit* edit) { completion.EditLeft(edit); },
-                             this->hooks.radioNameUpdate}),
+                             [this](int32_t number) {
+                                 if (this->hooks.unitParameterEdited)
+                                     this->hooks.unitParameterEdited(number);
+                             }}),
       events(*this) {}
 
 SettingsPages::~SettingsPages() = default;

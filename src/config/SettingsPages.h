@@ -25,8 +25,9 @@ struct SettingsPagesHooks {
     std::function<void()> loadLastSettings;
     // The connected device's configuration version; empty text when no device is connected.
     std::function<TString()> configVersion;
-    // Runs after a generated edit is left, for the radio device names kept in parameters.
-    std::function<void(int32_t number, const TString& text)> radioNameUpdate;
+    // Runs after a generated edit is left (its new text is in the edit), for the radio devices
+    // listed in parameters.
+    std::function<void(int32_t number)> unitParameterEdited;
 };
 
 class SettingsPages : private PageEvents {
@@ -45,6 +46,11 @@ public:
     void SetLastSettingsHooks(std::function<void()> save, std::function<void()> load) {
         hooks.saveLastSettings = std::move(save);
         hooks.loadLastSettings = std::move(load);
+    }
+
+    // The radio devices are made after the pages whose parameters they follow.
+    void SetUnitParameterHook(std::function<void(int32_t number)> edited) {
+        hooks.unitParameterEdited = std::move(edited);
     }
 
     ParameterModel& Parameters() { return model; }

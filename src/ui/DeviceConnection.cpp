@@ -42,8 +42,9 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
                     SettingsPagesHooksFor(session)),
       configuration(session, settingsPages, messages, window.GeneralLog()),
       settingsFiles(window, session, settingsPages, messages),
+      radioTab(window, session, settingsPages, portTimer, messages),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
-                  StatusPanelHooks(window, settingsPages, configuration)),
+                  StatusPanelHooks(window, settingsPages, configuration, radioTab)),
       commands(CommandButtons(window), session, questions), uploads(session, window) {
     ShowConnection(session, window);
     ShowBatchProgress(session, window);

@@ -1,8 +1,9 @@
 #pragma once
 // The connected device on the main window: constructs port discovery, the session and its port
 // timer, and the parts of the program that follow the session (status panel, device commands,
-// settings pages, uploads, the window's groups). Each part connects itself to the session in its
-// own file. Created after the window; the window's close handler ends everything it runs.
+// settings pages, radio devices tab, uploads, the window's groups). Each part connects itself to
+// the session in its own file. Created after the window; the window's close handler ends
+// everything it runs.
 #include "config/ConfigurationTransfer.h"
 #include "config/SettingsPages.h"
 #include "devices/DeviceCommands.h"
@@ -11,6 +12,7 @@
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
 #include "ui/DialogAdapters.h"
+#include "ui/RadioTab.h"
 #include "ui/SettingsFilesView.h"
 #include "ui/UploadCommands.h"
 
@@ -33,6 +35,7 @@ public:
     StatusPanel& Status() { return statusPanel; }
     SettingsPages& Settings() { return settingsPages; }
     ConfigurationTransfer& Configuration() { return configuration; }
+    RadioTab& Radio() { return radioTab; }
 
 private:
     TForm1& window;
@@ -44,6 +47,7 @@ private:
     SettingsPages settingsPages;
     ConfigurationTransfer configuration;
     SettingsFilesView settingsFiles;
+    RadioTab radioTab;
     StatusPanel statusPanel;
     DeviceCommands commands;
     UploadCommands uploads;

@@ -1,7 +1,6 @@
 #pragma once
 // The window's page control and close follow the session: the status poll runs only while
-// "Главная" is the active page, the radio devices page goes with the device, and closing the
-// window ends everything the session runs.
+// "Главная" is the active page, and closing the window ends everything the session runs.
 class DeviceSession;
 class TForm1;
 

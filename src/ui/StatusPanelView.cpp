@@ -6,10 +6,9 @@
 #include "ui/GsmGroup.h"
 #include "ui/GuardGroup.h"
 #include "ui/PowerGroup.h"
+#include "ui/RadioTab.h"
 #include "ui/SettingsPagesSession.h"
 #include "ui/TForm1.h"
-
-#include <QTabWidget>
 
 StatusWidgets StatusPanelWidgets(const TForm1& window, PortTimer& portTimer) {
     const MainPage& main = window.Main();
@@ -25,13 +24,11 @@ StatusWidgets StatusPanelWidgets(const TForm1& window, PortTimer& portTimer) {
 }
 
 StatusHooks StatusPanelHooks(TForm1& window, SettingsPages& pages,
-                             ConfigurationTransfer& configuration) {
+                             ConfigurationTransfer& configuration, RadioTab& radioTab) {
     StatusHooks hooks;
-    hooks.setRadioTabVisible = [&window](bool visible) {
-        window.Pages()->setTabVisible(TForm1::RadioTab, visible);
-    };
+    hooks.setRadioTabVisible = [&radioTab](bool visible) { radioTab.ShowTab(visible); };
     hooks.deviceTypeChanged = [&pages, &window] { ChangeDeviceType(pages, window); };
     hooks.startConfigurationRead = [&configuration] { configuration.ReadConfiguration(); };
-    // The radio table refresh and the deletion result arrive with the radio devices page.
+    hooks.refreshRadioTable = [&radioTab] { radioTab.Devices().Units().RefreshUnitTable(); };
     return hooks;
 }

@@ -4,9 +4,10 @@
 
 class ConfigurationTransfer;
 class PortTimer;
+class RadioTab;
 class SettingsPages;
 class TForm1;
 
 StatusWidgets StatusPanelWidgets(const TForm1& window, PortTimer& portTimer);
 StatusHooks StatusPanelHooks(TForm1& window, SettingsPages& pages,
-                             ConfigurationTransfer& configuration);
+                             ConfigurationTransfer& configuration, RadioTab& radioTab);

@@ -1,7 +1,6 @@
 #include "config/FieldChecks.h"
 #include "config/GeneratedPages.h"
 #include "config/PagesHarness.h"
-#include "qtsupport/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,9 +55,7 @@ TEST_P(FieldCheckTable, LeavingTheFieldChecksAndMarksOnlyValidChanges) {
         EXPECT_EQ(harness.sink.messages[0].caption, caption);
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.text)); // left for the user to correct
     }
-    ASSERT_EQ(harness.radioUpdates.size(), 1u);
-    EXPECT_EQ(harness.radioUpdates[0].first, c.number);
-    EXPECT_EQ(ToQString(harness.radioUpdates[0].second), QString::fromUtf8(c.text));
+    EXPECT_EQ(harness.unitEdits, std::vector<int32_t>{c.number});
 }
 
 INSTANTIATE_TEST_SUITE_P(Integer, FieldCheckTable,

@@ -18,9 +18,7 @@ PagesHarness::PagesHarness(const QString& description) {
     hooks.saveLastSettings = [this] { ++saves; };
     hooks.loadLastSettings = [this] { ++loads; };
     hooks.configVersion = [this] { return ToTString(configVersion); };
-    hooks.radioNameUpdate = [this](int32_t number, const TString& text) {
-        radioUpdates.emplace_back(number, text);
-    };
+    hooks.unitParameterEdited = [this](int32_t number) { unitEdits.push_back(number); };
     settings = std::make_unique<SettingsPages>(pages, window.get(), *log, sink, hooks);
     window->settings = settings.get();
     window->show();

@@ -61,7 +61,7 @@ public:
     QString configVersion; // empty: no device
     int saves = 0;
     int loads = 0;
-    std::vector<std::pair<int32_t, TString>> radioUpdates;
+    std::vector<int32_t> unitEdits; // parameter numbers, as the leave handling reported them
     std::unique_ptr<SimpleLog> log;
     std::unique_ptr<PagesWindow> window;
     QTabWidget* pages = nullptr;
