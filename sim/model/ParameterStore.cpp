@@ -7,6 +7,19 @@ namespace {
 constexpr int FirstUserName = 0;
 constexpr int LastUserName = 9;
 
+// Settings whose range or list has no 0: a device leaves the factory with these.
+struct FactoryValue {
+    int number;
+    const char16_t* text;
+};
+constexpr FactoryValue NonZeroFactoryValues[] = {
+    {100, u"1"},                // guard mode: full guard
+    {114, u"115"},              // battery threshold, 0.1 V
+    {115, u"2"},                // alarm cycles: shown as 1
+    {153, u"30"},               // dialling time, s
+    {154, u"1"},   {287, u"5"}, // volume: medium
+};
+
 std::string Escape(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -48,9 +61,13 @@ bool IsDecimal(const std::string& text) {
 
 TString ParameterStore::FactoryDefault(int number) {
     // User names are text; every other parameter (radio assignments, thermometer slots, numeric
-    // settings) starts as "0", which the programmer reads as "nothing assigned".
+    // settings) starts as "0", which the programmer reads as "nothing assigned", unless 0 is no
+    // valid value for it.
     if (number >= FirstUserName && number <= LastUserName)
         return TString(u"Пользователь ") + TString(number - FirstUserName + 1);
+    for (const FactoryValue& factory : NonZeroFactoryValues)
+        if (factory.number == number)
+            return TString(factory.text);
     return TString(u"0");
 }
 

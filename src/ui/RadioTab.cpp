@@ -106,8 +106,11 @@ void RadioTab::SetUpColumns() {
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Grid lines; a style sheet rule for items drops the selection colours unless it names them.
     list->setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"));
+        "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+        "QTreeView::item:selected { background: palette(highlight); color: "
+        "palette(highlighted-text); }"));
     QStringList captions;
     for (const ColumnLook& column : Columns)
         captions << QString::fromUtf16(column.caption);

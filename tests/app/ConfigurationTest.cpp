@@ -124,6 +124,7 @@ TEST_F(Configuration, ReadPutsEachValueIntoItsControl) {
         EXPECT_FALSE(parameter.modified) << number;
 }
 
+// A fresh device's values all fit their fields: no "Ошибка ввода" on the way.
 TEST_F(Configuration, OfferAnsweredYesReadsTheConfiguration) {
     DeviceOptions options;
     options.hardwareVersion = 406;
@@ -138,6 +139,8 @@ TEST_F(Configuration, OfferAnsweredYesReadsTheConfiguration) {
     });
     EXPECT_EQ(reads, static_cast<long>(Parameters().size()));
     EXPECT_EQ(Status(), "Готово");
+    EXPECT_EQ(app->dialogs.Messages().join(u'\n').toStdString(),
+              "Вопрос: Считать настройки с устройства?");
 }
 
 // Replies that arrive outside a batch (typed in the terminal) count as well; malformed ones
