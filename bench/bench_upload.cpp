@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -130,13 +132,39 @@ public:
             return;
         const Kind kind = Classify(bytes, count);
         const bool rateZero = blocksAtRateZero && kind == Kind::DataBlock;
-        writes.push_back({kind, WritePacer::WriteDuration(count, rateZero ? 0 : lineBaud)});
+        writes.push_back({kind, WritePacer::WriteDuration(count, rateZero ? 0 : lineBaud),
+                          std::chrono::steady_clock::now()});
     }
 
     int DataBlocks() const {
         return static_cast<int>(std::count_if(writes.begin(), writes.end(), [](const Write& w) {
             return w.kind == Kind::DataBlock;
         }));
+    }
+
+    // The median time from one data block to the next and the pacing of a full block: where the
+    // time goes beyond the floor.
+    double MedianBlockIntervalMs() const {
+        std::vector<double> intervals;
+        const Write* previous = nullptr;
+        for (const Write& write : writes) {
+            if (write.kind != Kind::DataBlock)
+                continue;
+            if (previous)
+                intervals.push_back(
+                    std::chrono::duration<double, std::milli>(write.at - previous->at).count());
+            previous = &write;
+        }
+        if (intervals.empty())
+            return 0;
+        const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+        std::nth_element(intervals.begin(), middle, intervals.end());
+        return *middle;
+    }
+    uint32_t BlockPacingMs() const {
+        const auto block = std::find_if(writes.begin(), writes.end(),
+                                        [](const Write& w) { return w.kind == Kind::DataBlock; });
+        return block == writes.end() ? 0 : block->durationMs;
     }
 
     // The pacing of every write before the last one the device answers (later writes do not
@@ -159,6 +187,7 @@ private:
     struct Write {
         Kind kind;
         uint32_t durationMs;
+        std::chrono::steady_clock::time_point at;
     };
 
     // Block protocol: frames "D", "6" and "8" with data are data blocks, "B" and "P" close the
@@ -232,6 +261,8 @@ struct UploadFigures {
     double elapsedMs = 0;
     double floorMs = 0;
     int blocks = 0;
+    double medianBlockIntervalMs = 0;
+    uint32_t blockPacingMs = 0;
     double longestStallMs = 0;
 };
 
@@ -260,6 +291,8 @@ UploadFigures TimeUpload(Program& program, UploadRecorder& recorder, const Uploa
     QObject::disconnect(ended);
     figures.floorMs = recorder.FloorMs();
     figures.blocks = recorder.DataBlocks();
+    figures.medianBlockIntervalMs = recorder.MedianBlockIntervalMs();
+    figures.blockPacingMs = recorder.BlockPacingMs();
     figures.longestStallMs = stalls.LongestMs();
     return figures;
 }
@@ -285,6 +318,8 @@ bool Report(const UploadCase& upload, const UploadFigures& figures, bool imageRe
     std::printf("  %zu bytes prepared, %d blocks written, %.0f ms, floor %.0f ms\n",
                 upload.expectedImage.size(), figures.blocks, figures.elapsedMs, figures.floorMs);
     std::printf("    floor: %s\n", FloorParts(upload.protocol));
+    std::printf("    a block every %.2f ms (median), its pacing %u ms\n",
+                figures.medianBlockIntervalMs, figures.blockPacingMs);
     if (!figures.finished) {
         std::printf("    did not finish\n");
         return false;
