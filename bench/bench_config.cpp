@@ -11,6 +11,7 @@
 #include "link/PortDiscovery.h"
 #include "link/WritePacer.h"
 #include "qtsupport/QtText.h"
+#include "rig/BenchRig.h"
 #include "session/CPort.h"
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
@@ -20,13 +21,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
-#include <QProcess>
 #include <QTabWidget>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -40,7 +37,7 @@ constexpr int connectTimeoutMs = 15000;
 
 // What was written to the device's line while recording: frames and the least time the pacing
 // allows for them, length × 10000 / baud + 10 ms each, at the rate the line had at that moment.
-class FrameRecorder {
+class FrameRecorder : public WriteRecorder {
 public:
     void Start() {
         recording = true;
@@ -48,7 +45,7 @@ public:
         floorMs = 0;
     }
     void Stop() { recording = false; }
-    void Written(size_t count, int baud) {
+    void Written(const uint8_t*, size_t count, int baud) override {
         if (!recording)
             return;
         ++frames;
@@ -63,78 +60,6 @@ private:
     double floorMs = 0;
 };
 
-// The real line, with every write reported to the recorder together with the line's rate.
-class RecordingLine : public SerialLine {
-public:
-    RecordingLine(std::unique_ptr<SerialLine> line, FrameRecorder& recorder)
-        : line(std::move(line)), recorder(recorder) {}
-
-    void SetHandlers(InputHandler onInput, GoneHandler onGone) override {
-        line->SetHandlers(std::move(onInput), std::move(onGone));
-    }
-    bool IsUsable() const override { return line->IsUsable(); }
-    uint32_t SetMode(int rate, int stopBitsCode) override {
-        baud = rate;
-        return line->SetMode(rate, stopBitsCode);
-    }
-    uint32_t SetControlLines() override { return line->SetControlLines(); }
-    uint32_t SetBufferSizes(int bytes) override { return line->SetBufferSizes(bytes); }
-    uint32_t SetBaudRate(int rate) override {
-        baud = rate;
-        return line->SetBaudRate(rate);
-    }
-    size_t BytesWaiting() override { return line->BytesWaiting(); }
-    size_t Read(uint8_t* into, size_t most) override { return line->Read(into, most); }
-    void Write(const uint8_t* bytes, size_t count) override {
-        recorder.Written(count, baud);
-        line->Write(bytes, count);
-    }
-    uint32_t Close() override { return line->Close(); }
-
-private:
-    std::unique_ptr<SerialLine> line;
-    FrameRecorder& recorder;
-    int baud = 0;
-};
-
-// The program's opener; the simulator's line is wrapped for recording.
-PortOpener RecordingOpener(const TString& simulatorPath, FrameRecorder& recorder) {
-    return [simulatorPath, &recorder, open = QtPortOpener()](
-               const TString& path, uint32_t& errorCode) -> std::unique_ptr<SerialLine> {
-        std::unique_ptr<SerialLine> line = open(path, errorCode);
-        if (!line || !(path == simulatorPath))
-            return line;
-        return std::make_unique<RecordingLine>(std::move(line), recorder);
-    };
-}
-
-// The longest gap between firings of a 1 ms timer: how long the event loop was blocked.
-class StallMeter {
-public:
-    StallMeter() {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] { Fired(); });
-    }
-    void Start() {
-        longestMs = 0;
-        clock.start();
-        timer.start();
-    }
-    void Stop() { timer.stop(); }
-    double LongestMs() const { return longestMs; }
-
-private:
-    void Fired() {
-        longestMs = std::max(longestMs, clock.nsecsElapsed() / 1e6);
-        clock.restart();
-    }
-
-    QTimer timer;
-    QElapsedTimer clock;
-    double longestMs = 0;
-};
-
 class CountedMessages : public MessageSink {
 public:
     void ShowError(const QString& text, const QString&) override {
@@ -142,52 +67,6 @@ public:
             std::printf("  first message: %s\n", text.toUtf8().constData());
     }
     int count = 0;
-};
-
-// Runs the event loop until done() holds or the time is up; returns done().
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-// korvan-sim on a pseudo-terminal, answering only at one rate; its traffic log is discarded.
-class Simulator {
-public:
-    Simulator(int hardwareCode, int baud) {
-        // The simulator is built beside the bench folder of the build.
-        process.setProgram(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../korvan-sim"));
-        process.setArguments({QStringLiteral("--hw"), QString::number(hardwareCode),
-                              QStringLiteral("--baud"), QString::number(baud)});
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForStarted(5000))
-            return;
-        while (!process.canReadLine() && process.waitForReadyRead(5000)) {
-        }
-        const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
-        if (line.startsWith(QStringLiteral("port: ")))
-            path = line.mid(6);
-    }
-    ~Simulator() {
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-    }
-    const QString& Path() const { return path; }
-
-private:
-    QProcess process;
-    QString path;
 };
 
 // The non-window parts of the program around one device: discovery, session, port timer, hidden
@@ -317,7 +196,8 @@ bool Connect(Program& program) {
 bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
     const int hardwareCode = deviceTypeTable[deviceType].hardwareCode;
     std::printf("%d baud, device type %d (hardware %d)\n", baud, deviceType, hardwareCode);
-    const Simulator simulator(hardwareCode, baud);
+    const Simulator simulator({QStringLiteral("--hw"), QString::number(hardwareCode),
+                               QStringLiteral("--baud"), QString::number(baud)});
     if (simulator.Path().isEmpty()) {
         std::printf("  korvan-sim did not start\n");
         return false;

@@ -3,6 +3,7 @@
 #include "link/LinkFrame.h"
 #include "qtsupport/QtText.h"
 
+#include <QCryptographicHash>
 #include <QString>
 #include <cstdio>
 
@@ -22,6 +23,18 @@ QString PayloadText(const LinkFrame::Frame& frame) {
         ++length;
     const char* text = reinterpret_cast<const char*>(frame.payload + 1);
     return ToQString(TString(FromCp1251(text, length - 1)));
+}
+
+QString ImageKindName(DeviceImage kind) {
+    switch (kind) {
+    case DeviceImage::Firmware:
+        return QStringLiteral("firmware");
+    case DeviceImage::Profile:
+        return QStringLiteral("profile");
+    case DeviceImage::Sounds:
+        break;
+    }
+    return QStringLiteral("sound set");
 }
 
 QString Describe(const LinkFrame::Frame& frame) {
@@ -75,6 +88,16 @@ void Settings(const LineSettings& settings) {
               .arg(settings.baud)
               .arg(settings.dataBits)
               .arg(settings.stopBits));
+}
+
+void UploadReceived(DeviceImage kind, const std::vector<uint8_t>& image) {
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(image.data(), static_cast<qsizetype>(image.size())),
+                                 QCryptographicHash::Sha256);
+    Write(QStringLiteral("upload received: %1, %2 bytes, sha256 %3: the device starts again")
+              .arg(ImageKindName(kind))
+              .arg(image.size())
+              .arg(QString::fromLatin1(digest.toHex())));
 }
 
 } // namespace TrafficLog

@@ -1,6 +1,7 @@
 #pragma once
 // What the simulator hears and says, decoded, on stderr.
 #include "PseudoTerminal.h"
+#include "sim/model/ReceivedUploads.h"
 #include "support/TString.h"
 
 #include <cstdint>
@@ -15,5 +16,7 @@ void Received(const TString& command);
 void Sent(const std::vector<uint8_t>& wire);
 void Ignored(size_t byteCount, int lineBaud);
 void Settings(const LineSettings& settings);
+// A completed upload by its kind, size and SHA-256, so a caller can check the image it sent.
+void UploadReceived(DeviceImage kind, const std::vector<uint8_t>& image);
 
 } // namespace TrafficLog

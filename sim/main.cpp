@@ -105,7 +105,8 @@ private:
             TrafficLog::Received(commands[loggedCommands]);
         if (model.CompletedUploads() > loggedUploads) {
             loggedUploads = model.CompletedUploads();
-            TrafficLog::Note("upload received: the device starts again");
+            const DeviceImage kind = model.LastUploadKind();
+            TrafficLog::UploadReceived(kind, model.ReceivedImage(kind));
         }
         if (wire.empty())
             return;

@@ -219,3 +219,7 @@ const std::vector<uint8_t>& DeviceModel::ReceivedImage(DeviceImage kind) const {
 int DeviceModel::CompletedUploads() const {
     return uploads.CompletedCount();
 }
+
+DeviceImage DeviceModel::LastUploadKind() const {
+    return uploads.LastKind();
+}

@@ -78,10 +78,11 @@ public:
     // Queues an unsolicited "#R" line as the radio peripherals send them.
     void EmitUnsolicitedLine(const TString& line);
     const DeviceOptions& Options() const;
-    // The image of the last completed upload of that kind (empty: none yet), and how many
-    // uploads have completed.
+    // The image of the last completed upload of that kind (empty: none yet), how many uploads
+    // have completed and the kind of the last one.
     const std::vector<uint8_t>& ReceivedImage(DeviceImage kind) const;
     int CompletedUploads() const;
+    DeviceImage LastUploadKind() const;
 
     // The parameter file (see ParameterStore); the revision changes with every stored value.
     bool LoadParameters(const TString& path);

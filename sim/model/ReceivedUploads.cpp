@@ -5,6 +5,7 @@
 void ReceivedUploads::File(DeviceImage kind, std::vector<uint8_t> image) {
     images[static_cast<std::size_t>(kind)] = std::move(image);
     ++completed;
+    lastKind = kind;
 }
 
 const std::vector<uint8_t>& ReceivedUploads::Image(DeviceImage kind) const {

@@ -16,8 +16,11 @@ public:
     // Empty until an upload of that kind has completed.
     const std::vector<uint8_t>& Image(DeviceImage kind) const;
     int CompletedCount() const { return completed; }
+    // The kind of the upload completed last (firmware before any).
+    DeviceImage LastKind() const { return lastKind; }
 
 private:
     std::array<std::vector<uint8_t>, 3> images;
     int completed = 0;
+    DeviceImage lastKind = DeviceImage::Firmware;
 };

@@ -3,6 +3,7 @@
 #include "common/TempFolder.h"
 #include "sim/SimFrames.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
@@ -291,7 +292,13 @@ TEST_F(SimProgramTest, PromptBootLoaderTakesFirmwareAndReturnsByItself) {
     EXPECT_EQ(presence.frames[0].payload[0], 0x01);
     StopAndExpectCleanExit();
     const QString log = QString::fromLocal8Bit(simulator.readAllStandardError());
-    EXPECT_TRUE(log.contains(QStringLiteral("upload received"))) << log.toStdString();
+    // The accepted record, kept whole, identified so a caller can compare it with what it sent.
+    const QByteArray image("\x00\x03\xA1\xA2\xA3", 5);
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("upload received: firmware, 5 bytes, sha256 ") + digest))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("--> 6 unframed bytes, the last 0x11")));
 }
 
