@@ -88,7 +88,9 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
 
 Simulator::Simulator(const QStringList& arguments, const QString& logFile) : logFile(logFile) {
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../korvan-sim"));
-    process.setArguments(arguments);
+    // The radio peripherals stay quiet: their lines are no part of what is measured.
+    process.setArguments(QStringList{QStringLiteral("--radio-interval"), QStringLiteral("0")} +
+                         arguments);
     // A file, not a pipe: reading a pipe would cost the measured event loop time.
     process.setStandardErrorFile(logFile.isEmpty() ? QProcess::nullDevice() : logFile);
     process.start();
