@@ -12,6 +12,7 @@
 #include "link/WritePacer.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/SessionRig.h"
 #include "session/CPort.h"
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
@@ -73,23 +74,12 @@ public:
 // settings pages and the configuration transfer.
 struct Program {
     Program(const QString& simulatorPath, SimpleLog& log)
-        : enumerator({ToTString(simulatorPath)}),
-          discovery(enumerator, RecordingOpener(ToTString(simulatorPath), recorder),
-                    [this](std::unique_ptr<SerialLine> line, const TString& portName,
-                           const TString& friendlyName) -> std::unique_ptr<ComPort> {
-                        return std::make_unique<CPort>(std::move(line), portName, friendlyName,
-                                                       session, WritePacer::Shared());
-                    }),
-          session(discovery), portTimer(session, discovery, WritePacer::Shared().TimeSource()),
-          tabs(FixedPages()),
-          pages(tabs.get(), &window, log, messages, SettingsPagesHooksFor(session)),
-          transfer(session, pages, messages, log) {}
+        : rig(simulatorPath, recorder), tabs(FixedPages()),
+          pages(tabs.get(), &window, log, messages, SettingsPagesHooksFor(rig.session)),
+          transfer(rig.session, pages, messages, log) {}
 
-    ~Program() {
-        session.Shutdown();
-        discovery.DestroyAll();
-        session.DestroyEndedLinks();
-    }
+    // The session ends while the pages that follow it are still there.
+    ~Program() { rig.session.Shutdown(); }
 
     static std::unique_ptr<QTabWidget> FixedPages() {
         auto tabs = std::make_unique<QTabWidget>();
@@ -100,10 +90,7 @@ struct Program {
     }
 
     FrameRecorder recorder;
-    SystemPortEnumerator enumerator;
-    PortDiscovery discovery;
-    DeviceSession session;
-    PortTimer portTimer;
+    SessionRig rig;
     QWidget window;
     std::unique_ptr<QTabWidget> tabs;
     CountedMessages messages;
@@ -124,8 +111,8 @@ BatchFigures TimeBatch(Program& program, const std::function<void()>& start, int
     BatchFigures figures;
     StallMeter stalls;
     QElapsedTimer clock;
-    const QMetaObject::Connection done =
-        QObject::connect(&program.session, &DeviceSession::BatchFinished, [&](int32_t errorCount) {
+    const QMetaObject::Connection done = QObject::connect(
+        &program.rig.session, &DeviceSession::BatchFinished, [&](int32_t errorCount) {
             figures.elapsedMs = clock.nsecsElapsed() / 1e6;
             figures.errors = errorCount;
             figures.finished = true;
@@ -181,18 +168,6 @@ int LargestDeviceType(SimpleLog& log) {
     return largest;
 }
 
-bool Connect(Program& program) {
-    const bool identified = WaitFor(
-        [&] { return program.session.ActivePort() && !program.session.VersionLine().IsEmpty(); },
-        connectTimeoutMs);
-    if (!identified)
-        return false;
-    // The status poll asks only while the main page is shown; a batch runs from a settings page.
-    program.session.SetStatusPollEnabled(false);
-    WaitFor([] { return false; }, 300);
-    return program.session.ActivePort() != nullptr;
-}
-
 bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
     const int hardwareCode = deviceTypeTable[deviceType].hardwareCode;
     std::printf("%d baud, device type %d (hardware %d)\n", baud, deviceType, hardwareCode);
@@ -203,7 +178,7 @@ bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
         return false;
     }
     Program program(simulator.Path(), log);
-    if (!Connect(program)) {
+    if (!program.rig.ConnectDevice(connectTimeoutMs)) {
         std::printf("  the device was not found and identified\n");
         return false;
     }

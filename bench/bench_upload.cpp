@@ -11,6 +11,7 @@
 #include "link/WritePacer.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/SessionRig.h"
 #include "session/CPort.h"
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
@@ -213,46 +214,14 @@ private:
     std::vector<Write> writes;
 };
 
-// The non-window parts of the program around one device: discovery, session and port timer.
-struct Program {
-    Program(const QString& simulatorPath, UploadRecorder& recorder)
-        : enumerator({ToTString(simulatorPath)}),
-          discovery(enumerator, RecordingOpener(ToTString(simulatorPath), recorder),
-                    [this](std::unique_ptr<SerialLine> line, const TString& portName,
-                           const TString& friendlyName) -> std::unique_ptr<ComPort> {
-                        return std::make_unique<CPort>(std::move(line), portName, friendlyName,
-                                                       session, WritePacer::Shared());
-                    }),
-          session(discovery), portTimer(session, discovery, WritePacer::Shared().TimeSource()) {}
-
-    ~Program() {
-        session.Shutdown();
-        discovery.DestroyAll();
-        session.DestroyEndedLinks();
-    }
-
-    SystemPortEnumerator enumerator;
-    PortDiscovery discovery;
-    DeviceSession session;
-    PortTimer portTimer;
-};
-
-bool Connect(Program& program, int hardwareVersion) {
-    const bool identified = WaitFor(
-        [&] { return program.session.ActivePort() && !program.session.VersionLine().IsEmpty(); },
-        connectTimeoutMs);
-    if (!identified) {
-        std::printf("  the device was not found and identified\n");
+bool Connect(SessionRig& rig, int hardwareVersion) {
+    if (!rig.ConnectDevice(connectTimeoutMs))
+        return false;
+    if (rig.session.HardwareVersion() != hardwareVersion) {
+        std::printf("  the device reported hardware %d\n", rig.session.HardwareVersion());
         return false;
     }
-    if (program.session.HardwareVersion() != hardwareVersion) {
-        std::printf("  the device reported hardware %d\n", program.session.HardwareVersion());
-        return false;
-    }
-    // The status poll asks only while the main page is shown; the upload runs from its own page.
-    program.session.SetStatusPollEnabled(false);
-    WaitFor([] { return false; }, 300);
-    return program.session.ActivePort() != nullptr;
+    return true;
 }
 
 struct UploadFigures {
@@ -267,12 +236,12 @@ struct UploadFigures {
 };
 
 // Starts the upload the way the window does and runs the event loop until its end message.
-UploadFigures TimeUpload(Program& program, UploadRecorder& recorder, const UploadCase& upload) {
+UploadFigures TimeUpload(SessionRig& rig, UploadRecorder& recorder, const UploadCase& upload) {
     UploadFigures figures;
     StallMeter stalls;
     QElapsedTimer clock;
-    const QMetaObject::Connection ended = QObject::connect(
-        &program.session, &DeviceSession::UploadEnded, [&](const TString& message) {
+    const QMetaObject::Connection ended =
+        QObject::connect(&rig.session, &DeviceSession::UploadEnded, [&](const TString& message) {
             figures.elapsedMs = clock.nsecsElapsed() / 1e6;
             figures.message = ToQString(message);
             figures.finished = true;
@@ -280,9 +249,9 @@ UploadFigures TimeUpload(Program& program, UploadRecorder& recorder, const Uploa
     stalls.Start();
     recorder.Start();
     clock.start();
-    CPort* port = program.session.ActivePort();
+    CPort* port = rig.session.ActivePort();
     std::unique_ptr<LinkUpload> started =
-        ::StartUpload(*port, upload.kind, upload.file, program.session.HardwareVersion());
+        ::StartUpload(*port, upload.kind, upload.file, rig.session.HardwareVersion());
     if (started)
         port->SetUpload(std::move(started));
     WaitFor([&] { return figures.finished; }, uploadTimeoutMs);
@@ -349,10 +318,10 @@ bool Measure(const UploadCase& upload, const QString& logFolder) {
         return false;
     }
     UploadRecorder recorder(upload.hardwareVersion, upload.protocol);
-    Program program(simulator.Path(), recorder);
-    if (!Connect(program, upload.hardwareVersion))
+    SessionRig rig(simulator.Path(), recorder);
+    if (!Connect(rig, upload.hardwareVersion))
         return false;
-    const UploadFigures figures = TimeUpload(program, recorder, upload);
+    const UploadFigures figures = TimeUpload(rig, recorder, upload);
     // The final command reaches the simulator after the end message; let it file the image.
     WaitFor([] { return false; }, 300);
     const bool imageReceived = simulator.StopAndReadLog().contains(ReceivedLine(upload));

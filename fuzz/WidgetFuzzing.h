@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QByteArray>
 
-inline void StartWidgetFuzzing(int* argc, char*** argv) {
+// Starts the application, then makes the target's fixture once for the whole run.
+template <class Fixture> Fixture* StartWidgetFuzzing(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(*argc, *argv);
     SendLogsToNullDevice();
+    static Fixture fixture;
+    return &fixture;
 }
 
 extern "C" const char* __lsan_default_suppressions() {

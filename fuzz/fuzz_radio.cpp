@@ -73,9 +73,7 @@ void CheckIndex() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartWidgetFuzzing(argc, argv);
-    static Fixture made;
-    fixture = &made;
+    fixture = StartWidgetFuzzing<Fixture>(argc, argv);
     return 0;
 }
 

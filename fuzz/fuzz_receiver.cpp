@@ -2,6 +2,7 @@
 // by a script of steps read from the input: raw bytes, well-formed device frames (so the fuzzer
 // need not find checksums), ticks, queued commands and handlers that end the session, all with
 // uploadState 0. It must never crash, read out of bounds or hang, however the steps interleave.
+#include "FuzzScript.h"
 #include "QuietLog.h"
 #include "link/ComPort.h"
 #include "link/LinkFrame.h"
@@ -39,26 +40,6 @@ enum StepKind : uint8_t {
     EventLoop,      // queued reads run; 0-31 ms pass for the write pacing
 };
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : data(data), size(size) {}
-
-    bool AtEnd() const { return at >= size; }
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    Bytes Chunk() {
-        const size_t wanted = Byte();
-        const size_t taken = std::min(wanted, size - at);
-        Bytes chunk(data + at, data + at + taken);
-        at += taken;
-        return chunk;
-    }
-
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-};
-
 class Session;
 
 // Handlers act as the session does: identify on presence, poll when idle, and end the session
@@ -86,7 +67,7 @@ public:
         port = std::make_unique<FuzzPort>(std::move(pair.line), pacer, *this);
     }
 
-    void Run(Script& script) {
+    void Run(FuzzScript& script) {
         while (port && !script.AtEnd())
             Step(script);
         // Whatever is still posted (queued polls, deferred deletion) runs before the next input,
@@ -106,7 +87,7 @@ public:
     }
 
 private:
-    void Step(Script& script) {
+    void Step(FuzzScript& script) {
         const uint8_t control = script.Byte();
         switch (static_cast<StepKind>(control & 0x07)) {
         case RawBytes:
@@ -215,7 +196,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Script script(data, size);
+    FuzzScript script(data, size);
     Session session;
     session.Run(script);
     return 0;

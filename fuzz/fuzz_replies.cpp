@@ -105,9 +105,7 @@ void CheckVersionLine(const TString& line) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    StartWidgetFuzzing(argc, argv);
-    static Fixture made;
-    fixture = &made;
+    fixture = StartWidgetFuzzing<Fixture>(argc, argv);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // checksums), ticks, time passing, cancel and a new start replacing the running upload.
 // FirmwareDone ends the session as the program does. Nothing may crash, read out of bounds or
 // touch the link after the session ended.
+#include "FuzzScript.h"
 #include "QuietLog.h"
 #include "link/ComPort.h"
 #include "link/LinkFrame.h"
@@ -44,26 +45,6 @@ enum StepKind : uint8_t {
     StartOther, // a file taken from the input is started, replacing the upload
 };
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : data(data), size(size) {}
-
-    bool AtEnd() const { return at >= size; }
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    Bytes Chunk() {
-        const size_t wanted = Byte();
-        const size_t taken = std::min(wanted, size - at);
-        Bytes chunk(data + at, data + at + taken);
-        at += taken;
-        return chunk;
-    }
-
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-};
-
 class Session;
 
 class FuzzPort : public ComPort {
@@ -88,7 +69,7 @@ public:
         Require(port->DevicePresent());
     }
 
-    void Run(Script& script) {
+    void Run(FuzzScript& script) {
         hardwareVersion = HardwareVersions[script.Byte() % HardwareVersions.size()];
         kind = static_cast<UploadKind>(script.Byte() % 3);
         file = script.Chunk();
@@ -116,7 +97,7 @@ private:
         DrainWrites();
     }
 
-    void Step(Script& script) {
+    void Step(FuzzScript& script) {
         const uint8_t control = script.Byte();
         switch (static_cast<StepKind>(control & 0x07)) {
         case RawBytes:
@@ -200,7 +181,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Script script(data, size);
+    FuzzScript script(data, size);
     Session session;
     session.Run(script);
     return 0;
