@@ -33,6 +33,7 @@ protected:
         for (uint32_t waited = 0; waited < 5000 && !app.window->isEnabled(); waited += StepMs)
             app.Run(StepMs);
         ASSERT_TRUE(app.window->isEnabled());
+        app.Run(2000);             // the status poll has begun
         app.dialogs.calls.clear(); // the offer to read the configuration
     }
 
@@ -70,11 +71,13 @@ protected:
 
 TEST_F(FirmwareUploadApp, FirmwareReachesTheDeviceWhichComesBackAfterTheHold) {
     const std::string firmware = Counting(3000);
+    const size_t commandsBefore = app.Commands().size();
     Upload(UploadKind::Firmware, "new.enc", firmware);
     EXPECT_TRUE(Group().CancelButton()->isEnabled());
     EXPECT_EQ(Status(), QStringLiteral("Заливка прошивки"));
 
     const QStringList rates = RunUntilFinished();
+    EXPECT_EQ(app.Commands().size(), commandsBefore) << "no status poll while the upload runs";
     EXPECT_EQ(Status(), QStringLiteral("Прошивка завершена успешно"));
     app.Run(100); // the final command is still on its way
     const std::vector<uint8_t> file(firmware.begin(), firmware.end());
