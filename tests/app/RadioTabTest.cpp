@@ -28,9 +28,10 @@ class RadioTabTest : public testing::Test {
 protected:
     // Connected and identified, the radio tab in front; with readFirst the offered read runs
     // (with the user names given to the device) and fills the unit table.
-    void Connect(int hardwareVersion = 414, bool readFirst = false) {
+    void Connect(int hardwareVersion = 414, bool readFirst = false, bool deletionFails = false) {
         DeviceOptions options;
         options.hardwareVersion = hardwareVersion;
+        options.radioDeletionFails = deletionFails;
         app.emplace(options);
         app->model.SetParameter(0, TString(u"Иван"));
         app->model.SetParameter(1, TString(u"Пётр"));
@@ -192,6 +193,17 @@ TEST_F(RadioTabTest, DeletionGoesToTheDeviceOnlyForTwDevices) {
     EXPECT_EQ(Edit(Zone2)->text(), "");
     EXPECT_EQ(List()->topLevelItemCount(), 0);
     EXPECT_TRUE(app->dialogs.Messages().filter("Не выполнено").isEmpty());
+}
+
+TEST_F(RadioTabTest, ARefusedDeletionIsReportedAndTheListStaysAsTheUserLeftIt) {
+    Connect(414, false, true);
+    Radio(u"#R:!5! TW1 =144");
+    Row("!5!")->setSelected(true);
+    Tab().DeleteButton()->click();
+    app->Run(300);
+    EXPECT_EQ(app->dialogs.Messages().filter("Не выполнено"),
+              QStringList{"Не выполнено: Ошибка удаления датчика 5"});
+    EXPECT_EQ(Row("!5!"), nullptr);
 }
 
 TEST_F(RadioTabTest, CountdownStopsTheAddingModeOnceAtZero) {
