@@ -196,7 +196,7 @@ bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
     withinLimits &= Report("write", parameters,
                            TimeBatch(
                                program, [&] { program.transfer.WriteConfiguration(); }, timeoutMs));
-    // The simulator starts every parameter at "0", below the lower limit of some fields.
+    // Field checks that fail on the way are counted, not judged: no part of what is measured.
     if (program.messages.count > 0)
         std::printf("  %d field messages recorded (not a target)\n", program.messages.count);
     return withinLimits;
