@@ -55,6 +55,8 @@ public:
 
     void SetUpload(std::unique_ptr<LinkUpload> delegate) { upload = std::move(delegate); }
     LinkUpload* Upload() const { return upload.get(); }
+    // What was written has not all left yet: the device cannot have answered it.
+    bool LineBusy() { return Pacer().Busy(); }
     // An upload starts: the queued commands are dropped.
     void DropQueuedCommands() { commandQueue.clear(); }
     // An upload handed the line back: the device must answer within 1.2 s or counts as lost.

@@ -40,6 +40,8 @@ public:
     // a manual clock.
     void ReleaseDue();
     bool HasQueued() const { return !queue.empty(); }
+    // A write waits in the queue or the last one is still on the wire.
+    bool Busy() const { return HasQueued() || MillisecondsToNextWrite() > 0; }
     // Milliseconds until the next queued write may go out (0 when it may go now or none waits).
     uint32_t MillisecondsToNextWrite() const;
 

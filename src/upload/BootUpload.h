@@ -34,8 +34,10 @@ protected:
     void ReportProgress(int64_t position);
 
     void SetTimeout(int32_t ticks) { timeoutTicks = ticks; }
-    // Counts one tick down; true once, when the time-out runs out on this tick.
-    bool TimeoutRunsOut() { return --timeoutTicks == 0; }
+    // Counts one tick down; true once, when the time-out runs out on this tick. The time a write
+    // still waits for the line or is on the wire does not count: at 9600 baud a profile block
+    // alone takes longer than the block's time-out.
+    bool TimeoutRunsOut() { return !port.LineBusy() && --timeoutTicks == 0; }
 
     void WriteRaw(const std::vector<uint8_t>& bytes);
     void SendPayload(const std::vector<uint8_t>& payload,

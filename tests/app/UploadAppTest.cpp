@@ -142,4 +142,28 @@ TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesO
     EXPECT_TRUE(app.RunUntilConnected(15000)) << "the device is found again";
 }
 
+class ProfileUploadApp : public UploadApp {
+protected:
+    ProfileUploadApp() : UploadApp(DeviceOptions{.hardwareVersion = 50}) {}
+};
+
+TEST_F(ProfileUploadApp, ProfileGoesThroughTheBootPromptAndTheSessionGoesOn) {
+    const std::string profile = std::string("voice1", 7) + Counting(1000);
+    Upload(UploadKind::Profile, "voice.evc", profile);
+    RunUntilFinished();
+    EXPECT_EQ(Status(), QStringLiteral("Программирование завершено успешно."));
+    EXPECT_EQ(app.model.ReceivedImage(DeviceImage::Profile),
+              std::vector<uint8_t>(profile.begin(), profile.end()));
+    EXPECT_TRUE(Group().RateLabel()->text().isEmpty());
+
+    // The device is asked for its version again once the port timer's pause is over.
+    const size_t commandsAfter = app.Commands().size();
+    app.Run(5000);
+    ASSERT_NE(app.Port(), nullptr);
+    const std::vector<std::u16string> commands = app.Commands();
+    EXPECT_NE(std::find(commands.begin() + static_cast<std::ptrdiff_t>(commandsAfter),
+                        commands.end(), u" ver"),
+              commands.end());
+}
+
 } // namespace

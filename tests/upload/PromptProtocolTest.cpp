@@ -195,6 +195,22 @@ TEST_F(PromptProfile, SoundSetIsNamedThenSentInBlocksAfterTheName) {
                   "Pause:3000", "Pause:3000", "Finished:Программирование завершено успешно."}));
 }
 
+// At 9600 baud a block of 256 bytes is longer on the wire than the block's time-out: only the time
+// after it has left counts.
+TEST_F(PromptProfile, BlocksLongerOnTheWireThanTheirTimeOutStillGetTheirStatus) {
+    bootLoader.blockSize = 256;
+    bootLoader.capacity = 100000;
+    Bytes profile{'v', 0};
+    const Bytes data = Counting(700);
+    profile.insert(profile.end(), data.begin(), data.end());
+    port->SetBaudRate(9600);
+    ASSERT_TRUE(Start(UploadKind::Profile, profile, 50));
+    Tick(40);
+    EXPECT_EQ(bootLoader.received, data);
+    EXPECT_EQ(port->With("Finished:"),
+              std::vector<std::string>{"Finished:Программирование завершено успешно."});
+}
+
 TEST_F(PromptProfile, ProfileNameIsTheTextAtTheStartOfTheFile) {
     const Bytes profile{'v', 'o', 'x', 0, 9, 8, 7};
     ASSERT_TRUE(Start(UploadKind::Profile, profile, 99));
