@@ -180,6 +180,7 @@ void TForm1::CloseOnRequest() {
         QTimer::singleShot(DialogUnwindDelay, this, &TForm1::CloseOnRequest);
         return;
     }
+    closingOnRequest = true; // nobody may be there to answer a question
     close();
 }
 
@@ -192,7 +193,7 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!closed && closeQuestion && !closeQuestion()) {
+    if (!closed && !closingOnRequest && closeQuestion && !closeQuestion()) {
         event->ignore();
         return;
     }

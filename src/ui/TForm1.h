@@ -44,7 +44,7 @@ public:
 
     // Runs in the close query after "CloseQuery received": ends the session.
     void SetCloseHook(std::function<void()> hook) { closeHook = std::move(hook); }
-    // Asked before the window closes: false keeps it open.
+    // Asked before the window closes, unless a termination request closes it: false keeps it open.
     void SetCloseQuestion(std::function<bool()> question) { closeQuestion = std::move(question); }
     // Runs when the user picks another device type (not when the program selects one).
     void SetDeviceTypeChangeHandler(std::function<void()> handler) {
@@ -96,4 +96,5 @@ private:
     std::function<void()> deviceTypeChanged;
     std::function<bool(QPoint, int)> wheelHandler;
     bool closed = false;
+    bool closingOnRequest = false;
 };

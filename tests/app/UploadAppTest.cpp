@@ -130,6 +130,15 @@ TEST_F(FirmwareUploadApp, ClosingDuringAnUploadAsksBeforeCancelling) {
     EXPECT_EQ(app.Port(), nullptr);
 }
 
+TEST_F(FirmwareUploadApp, ATerminationRequestClosesWithoutAsking) {
+    Upload(UploadKind::Firmware, "new.enc", Counting(40000));
+    app.Run(200);
+    ASSERT_TRUE(Group().CancelButton()->isEnabled());
+    app.window->CloseOnRequest();
+    EXPECT_TRUE(app.dialogs.calls.empty());
+    EXPECT_EQ(app.Port(), nullptr) << "the session ended with the window";
+}
+
 TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesOn) {
     Upload(UploadKind::Firmware, "new.enc", Counting(40000));
     app.Run(300);
