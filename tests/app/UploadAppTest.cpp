@@ -139,7 +139,7 @@ TEST_F(FirmwareUploadApp, ATerminationRequestClosesWithoutAsking) {
     EXPECT_EQ(app.Port(), nullptr) << "the session ended with the window";
 }
 
-TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesOn) {
+TEST_F(FirmwareUploadApp, SilentDuringAnUploadEndsTheUploadAndDiscoveryGoesOn) {
     Upload(UploadKind::Firmware, "new.enc", Counting(40000));
     app.Run(300);
     ASSERT_TRUE(Group().CancelButton()->isEnabled());
@@ -147,8 +147,24 @@ TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesO
     RunUntilFinished(20000);
     EXPECT_FALSE(Group().CancelButton()->isEnabled());
     EXPECT_TRUE(Group().Row(UploadKind::Firmware).uploadButton->isEnabled());
+    app.Run(3000);
+    EXPECT_EQ(app.Port(), nullptr) << "a device that stays silent is lost";
     app.silent = false;
     EXPECT_TRUE(app.RunUntilConnected(15000)) << "the device is found again";
+}
+
+TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesOn) {
+    Upload(UploadKind::Firmware, "new.enc", Counting(40000));
+    app.Run(300);
+    ASSERT_TRUE(Group().CancelButton()->isEnabled());
+    const int linesBefore = app.linesOpened;
+    app.end->Unplug();
+    RunUntilFinished(20000);
+    EXPECT_FALSE(Group().CancelButton()->isEnabled());
+    // The session ends once the upload has given up, and discovery opens the port again.
+    app.Run(3000);
+    EXPECT_GT(app.linesOpened, linesBefore);
+    EXPECT_NE(app.Port(), nullptr) << "the device is found again";
 }
 
 class ProfileUploadApp : public UploadApp {
