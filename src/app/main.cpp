@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     if (!instance.Start())
         return 0;
 
+    // Before the log says "Program OPENED": a signal from then on closes the program the normal
+    // way, once the event loop runs.
+    TerminationSignals terminationSignals;
     SimpleLog generalLog;
     QtDialogs dialogs;
     TForm1 window(generalLog, dialogs, parser.values(port));
@@ -42,7 +45,6 @@ int main(int argc, char** argv) {
         dialogs.Error(QStringLiteral("Ошибка"), QStringLiteral("Ошибка программы: ") + description);
     });
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TForm1::BringToFront);
-    TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::requested, &window,
                      &TForm1::CloseOnRequest);
     window.show();
