@@ -26,14 +26,11 @@
 #include <QTabWidget>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace {
 
-constexpr double ratioLimit = 1.05;
-constexpr double stallLimitMs = 30;
 constexpr int connectTimeoutMs = 15000;
 
 // What was written to the device's line while recording: frames and the least time the pacing
@@ -138,15 +135,10 @@ bool Report(const char* name, size_t parameters, const BatchFigures& figures) {
         std::printf("    did not finish\n");
         return false;
     }
-    const double ratio = figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 0;
-    const bool ratioOk = ratio <= ratioLimit;
-    const bool stallOk = figures.longestStallMs < stallLimitMs;
+    const bool timingOk = ReportTiming(figures.elapsedMs, figures.floorMs, figures.longestStallMs);
     const bool errorsOk = figures.errors == 0;
-    std::printf("    ratio %.3f (limit %.2f) %s\n", ratio, ratioLimit, ratioOk ? "ok" : "OVER");
-    std::printf("    longest stall %.1f ms (limit %.0f ms) %s\n", figures.longestStallMs,
-                stallLimitMs, stallOk ? "ok" : "OVER");
     std::printf("    unanswered commands %d %s\n", figures.errors, errorsOk ? "ok" : "FAILED");
-    return ratioOk && stallOk && errorsOk;
+    return timingOk && errorsOk;
 }
 
 // The device type whose pages hold the most parameters, built without a device.
@@ -205,8 +197,7 @@ bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PreferOffscreenPlatform();
     QApplication application(argc, argv);
     TempFolder folder;
     folder.CopyShippedData();

@@ -5,6 +5,7 @@
 #include "config/MessageSink.h"
 #include "config/SettingsPages.h"
 #include "qtsupport/QtText.h"
+#include "rig/BenchRig.h"
 #include "support/SimpleLog.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -134,8 +134,7 @@ QString GeneratedDescription() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PreferOffscreenPlatform();
     QApplication application(argc, argv);
     TempFolder folder;
     SimpleLog log;

@@ -26,7 +26,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <numeric>
@@ -35,8 +34,6 @@
 
 namespace {
 
-constexpr double ratioLimit = 1.05;
-constexpr double stallLimitMs = 30;
 constexpr int baud = 115200;
 constexpr int connectTimeoutMs = 15000;
 constexpr int uploadTimeoutMs = 300000;
@@ -294,16 +291,11 @@ bool Report(const UploadCase& upload, const UploadFigures& figures, bool imageRe
         return false;
     }
     const bool succeeded = figures.message == QString::fromUtf8(upload.successMessage);
-    const double ratio = figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 0;
-    const bool ratioOk = ratio <= ratioLimit;
-    const bool stallOk = figures.longestStallMs < stallLimitMs;
-    std::printf("    ratio %.3f (limit %.2f) %s\n", ratio, ratioLimit, ratioOk ? "ok" : "OVER");
-    std::printf("    longest stall %.1f ms (limit %.0f ms) %s\n", figures.longestStallMs,
-                stallLimitMs, stallOk ? "ok" : "OVER");
+    const bool timingOk = ReportTiming(figures.elapsedMs, figures.floorMs, figures.longestStallMs);
     std::printf("    end message \"%s\" %s\n", figures.message.toUtf8().constData(),
                 succeeded ? "ok" : "FAILED");
     std::printf("    image received by the device %s\n", imageReceived ? "ok" : "FAILED");
-    return ratioOk && stallOk && succeeded && imageReceived;
+    return timingOk && succeeded && imageReceived;
 }
 
 bool Measure(const UploadCase& upload, const QString& logFolder) {
@@ -331,8 +323,7 @@ bool Measure(const UploadCase& upload, const QString& logFolder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PreferOffscreenPlatform();
     QApplication application(argc, argv);
     TempFolder folder;
     bool withinLimits = true;

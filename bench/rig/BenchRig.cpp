@@ -1,8 +1,11 @@
 #include "BenchRig.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
+
 #include <QEventLoop>
 #include <QFile>
+#include <cstdio>
 
 #include <algorithm>
 #include <utility>
@@ -121,4 +124,19 @@ QString Simulator::StopAndReadLog() {
     if (logFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLocal8Bit(file.readAll());
+}
+
+bool ReportTiming(double elapsedMs, double floorMs, double longestStallMs) {
+    const double ratio = floorMs > 0 ? elapsedMs / floorMs : 0;
+    const bool ratioOk = ratio <= ratioLimit;
+    const bool stallOk = longestStallMs < stallLimitMs;
+    std::printf("    ratio %.3f (limit %.2f) %s\n", ratio, ratioLimit, ratioOk ? "ok" : "OVER");
+    std::printf("    longest stall %.1f ms (limit %.0f ms) %s\n", longestStallMs, stallLimitMs,
+                stallOk ? "ok" : "OVER");
+    return ratioOk && stallOk;
+}
+
+void PreferOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -46,6 +46,17 @@ private:
 // Runs the event loop until done() holds or the time is up; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 
+// The limits every benchmark against korvan-sim is judged by.
+inline constexpr double ratioLimit = 1.05;
+inline constexpr double stallLimitMs = 30;
+
+// Prints the ratio of the time to its floor and the longest stall, each against its limit; true
+// when both are within.
+bool ReportTiming(double elapsedMs, double floorMs, double longestStallMs);
+
+// Benchmarks need no display unless one is asked for; call before the application is made.
+void PreferOffscreenPlatform();
+
 // korvan-sim, built beside the bench folder, on a pseudo-terminal with the given arguments. Its
 // traffic log goes to logFile (discarded when empty), read back with Log() once it has stopped.
 class Simulator {
