@@ -209,9 +209,8 @@ void RadioUnits::RemoveDeviceFromUnits(int32_t deviceNumber) {
 }
 
 QLineEdit* RadioUnits::Edit(int32_t number) const {
-    const auto found = parameters.Parameters().find(number);
-    return found == parameters.Parameters().end() ? nullptr
-                                                  : qobject_cast<QLineEdit*>(found->second.control);
+    const Parameter* parameter = parameters.FindParameter(number);
+    return parameter ? qobject_cast<QLineEdit*>(parameter->control) : nullptr;
 }
 
 TString RadioUnits::ParameterText(int32_t number) const {
