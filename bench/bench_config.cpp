@@ -185,6 +185,8 @@ bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
                    program, [&] { program.transfer.ReadConfiguration(); }, timeoutMs));
     // Right after a build every parameter counts as modified.
     program.pages.LoadInterface(deviceType, false);
+    // The replaced pages are deleted from the event loop; a user does not write in that moment.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     withinLimits &= Report("write", parameters,
                            TimeBatch(
                                program, [&] { program.transfer.WriteConfiguration(); }, timeoutMs));
