@@ -3,11 +3,10 @@
 #include "link/ComPortBase.h"
 
 #include <algorithm>
+#include <chrono>
 
 WritePacer::WritePacer(const Clock& clock) : clock(clock) {
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    connect(&timer, &QTimer::timeout, this, &WritePacer::ReleaseDue);
+    connect(&wakeup, &PreciseWakeup::Fired, this, &WritePacer::ReleaseDue);
 }
 
 WritePacer& WritePacer::Shared() {
@@ -29,7 +28,7 @@ void WritePacer::Write(ComPortBase& port, const uint8_t* bytes, size_t count, Pa
         return;
     }
     queue.push_back(Entry{&port, 0, std::vector<uint8_t>(bytes, bytes + count), pacing});
-    ArmTimer();
+    ArmWakeup();
 }
 
 // The rate changes only once the line has finished the previous write, and never ahead of a
@@ -42,22 +41,23 @@ void WritePacer::ChangeBaud(ComPortBase& port, int rate) {
         return;
     }
     queue.push_back(Entry{&port, rate, {}});
-    ArmTimer();
+    ArmWakeup();
 }
 
 void WritePacer::Forget(const ComPortBase& port) {
     std::erase_if(queue, [&](const Entry& entry) { return entry.port == &port; });
     if (queue.empty())
-        timer.stop();
+        wakeup.Stop();
 }
 
-bool WritePacer::Due() const {
-    return static_cast<uint32_t>(clock.TickMs() - lastWriteTick) >= lastWriteDuration;
+uint64_t WritePacer::MicrosecondsToNextWrite() const {
+    const uint64_t passed = clock.TickUs() - lastWriteUs;
+    const uint64_t busyFor = uint64_t{lastWriteDuration} * 1000;
+    return passed >= busyFor ? 0 : busyFor - passed;
 }
 
 uint32_t WritePacer::MillisecondsToNextWrite() const {
-    const uint32_t passed = clock.TickMs() - lastWriteTick;
-    return passed >= lastWriteDuration ? 0 : lastWriteDuration - passed;
+    return static_cast<uint32_t>((MicrosecondsToNextWrite() + 999) / 1000);
 }
 
 void WritePacer::ReleaseDue() {
@@ -74,21 +74,20 @@ void WritePacer::ReleaseDue() {
         queue.pop_front();
         WriteNow(*entry.port, entry.bytes.data(), entry.bytes.size(), entry.pacing);
     }
-    ArmTimer();
+    ArmWakeup();
 }
 
 void WritePacer::WriteNow(ComPortBase& port, const uint8_t* bytes, size_t count, Pacing pacing) {
-    lastWriteTick = clock.TickMs();
+    lastWriteUs = clock.TickUs();
     lastWriteDuration = WriteDuration(count, pacing == Pacing::Minimal ? 0 : port.LineBaudRate());
     port.WriteToLine(bytes, count);
-    // Timed from this moment, a frame queued meanwhile goes out as soon as the line is free;
-    // armed only when that frame arrives, the timer would add its delay and the tick's rounding.
-    timer.start(static_cast<int>(lastWriteDuration));
 }
 
-void WritePacer::ArmTimer() {
-    if (queue.empty() || timer.isActive())
+void WritePacer::ArmWakeup() {
+    if (queue.empty() || wakeup.IsActive())
         return;
-    // At least 1 ms, so a clock that does not move (a manual one) cannot spin the loop.
-    timer.start(static_cast<int>(std::max<uint32_t>(MillisecondsToNextWrite(), 1)));
+    // Counted from the last write, not from now: a frame queued late still goes out the moment
+    // the line is free. A manual clock moves in whole milliseconds, so while it stands still the
+    // wait is never zero and the loop cannot spin on it.
+    wakeup.Start(std::chrono::microseconds(MicrosecondsToNextWrite()));
 }

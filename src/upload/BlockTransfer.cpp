@@ -43,7 +43,12 @@ std::vector<uint8_t> BlockPayload(uint8_t command, uint8_t contentType, int64_t 
 BlockTransfer::BlockTransfer(ComPort& port, std::vector<uint8_t> data, int32_t hardwareVersion,
                              uint8_t contentType, Opening opening, UploadKind kind)
     : BootUpload(port, std::move(data)), newer(hardwareVersion > 400), contentType(contentType),
-      opening(opening), kind(kind) {}
+      opening(opening), kind(kind) {
+    finalCommandTimer.setSingleShot(true);
+    finalCommandTimer.setTimerType(Qt::PreciseTimer);
+    finalCommandTimer.setInterval(static_cast<int>(FinalCommandDelayMs));
+    QObject::connect(&finalCommandTimer, &QTimer::timeout, [this] { CloseWhenDue(); });
+}
 
 void BlockTransfer::Start() {
     if (opening == Opening::ByRequest)
@@ -75,8 +80,7 @@ void BlockTransfer::HandleUploadPayload(const uint8_t* payload, size_t length) {
 
 void BlockTransfer::UploadTick() {
     if (phase == Phase::Closing) {
-        if (Port().TimeSource().TickMs() - closingSinceMs >= FinalCommandDelayMs)
-            Close();
+        CloseWhenDue();
         return;
     }
     if (!TimeoutRunsOut())
@@ -183,13 +187,19 @@ void BlockTransfer::LogRejection(uint8_t answerKind, uint8_t result) {
                        TString(u" with error code ") + TString(static_cast<int32_t>(result)));
 }
 
-// The final command follows the last answer after 100 ms, timed by the tick so the window is
-// never blocked.
+// The final command follows the last answer after 100 ms, timed by a timer and checked on the
+// tick as well, so the window is never blocked.
 void BlockTransfer::BeginClosing() {
     phase = Phase::Closing;
     if (!newer)
         SendPayload({FinishCommand, contentType});
     closingSinceMs = Port().TimeSource().TickMs();
+    finalCommandTimer.start();
+}
+
+void BlockTransfer::CloseWhenDue() {
+    if (Running() && Port().TimeSource().TickMs() - closingSinceMs >= FinalCommandDelayMs)
+        Close();
 }
 
 void BlockTransfer::Close() {

@@ -6,6 +6,8 @@
 #include "upload/BootUpload.h"
 #include "upload/Upload.h"
 
+#include <QTimer>
+
 class BlockTransfer : public BootUpload {
 public:
     enum class Opening { AtOnce, ByRequest };
@@ -34,7 +36,8 @@ private:
     void HandleBlockAnswer(const uint8_t* payload, size_t length);
     void LogRejection(uint8_t answerKind, uint8_t result);
     void BeginClosing();
-    // Last step; the link may be gone once it returns.
+    // Last step once the wait before it is over; the link may be gone once it returns.
+    void CloseWhenDue();
     void Close();
 
     // Devices above hardware version 400 number their answers and take a trailer.
@@ -46,4 +49,6 @@ private:
     int64_t position = 0;
     int32_t blockAttempts = 0;
     uint32_t closingSinceMs = 0;
+    // Ends the wait before the final command on time; the tick alone would add up to its period.
+    QTimer finalCommandTimer;
 };

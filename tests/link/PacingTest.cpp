@@ -85,21 +85,24 @@ TEST(WritePacerTest, TheEventLoopReleasesHeldWritesWithoutSleeping) {
 
 TEST(WritePacerTest, AHeldWriteIsTimedFromThePreviousWriteNotFromItsQueueing) {
     TempFolder folder;
-    ManualClock clock; // stands still while real time passes, as within one millisecond tick
-    WritePacer pacer(clock);
-    MemoryLinePair pair = MakeMemoryLine(&clock);
+    SteadyClock steady;
+    WritePacer pacer(steady);
+    MemoryLinePair pair = MakeMemoryLine(&steady);
+    auto end = pair.end;
     ComPort port(std::move(pair.line), TString(u"COM6"), TString(u"(COM6)"), pacer);
     port.SetBaudHunting(false);
     port.SetBaudRate(9600);
     const TString command(std::u16string(200, u'x')); // 210 bytes at 9600: 228 ms on the wire
     port.SendText(command);
     QTest::qWait(150); // the reply is handled late
-    QElapsedTimer held;
-    held.start();
     port.SendText(command);
-    clock.Advance(WritePacer::WriteDuration(210, 9600));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pacer.HasQueued(); }, 2000));
-    EXPECT_LT(held.elapsed(), 150) << "the line was free about 78 ms after the frame was queued";
+    const auto writes = end->TakeWritten();
+    ASSERT_EQ(writes.size(), 2u);
+    const uint32_t apart = writes[1].tick - writes[0].tick;
+    EXPECT_GE(apart, WritePacer::WriteDuration(210, 9600));
+    EXPECT_LT(apart, 150 + WritePacer::WriteDuration(210, 9600))
+        << "the line was free about 78 ms after the frame was queued";
 }
 
 } // namespace

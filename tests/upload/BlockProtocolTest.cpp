@@ -2,6 +2,8 @@
 // commands per hardware version, repeats, the device's offset, time-outs.
 #include "upload/UploadFixture.h"
 
+#include <QTest>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -158,6 +160,23 @@ TEST_F(BlockProtocol, ProgressCountsWholeBlocksAndTheFinalCommandWaits100Ms) {
     EXPECT_EQ(final.bytes.at(7), 'P');
     EXPECT_GE(final.tick - lastBlock.tick, 100u);
     EXPECT_LE(final.tick - lastBlock.tick, 200u);
+}
+
+TEST_F(BlockProtocol, TheFinalCommandDoesNotWaitForTheNextTick) {
+    device.newer = false;
+    ASSERT_TRUE(Start(UploadKind::Firmware, HexText(Counting(130)), 350));
+    Advance(10);
+    ASSERT_EQ(SentPayloads().back(), "B:2");
+    const WireWrite lastBlock = wire.at(wire.size() - 2);
+    clock.Advance(lastBlock.tick + 100 - clock.TickMs());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            Exchange();
+            return SentPayloads().back() == "P";
+        },
+        1000))
+        << "no tick comes here";
+    EXPECT_EQ(wire.back().tick - lastBlock.tick, 100u);
 }
 
 TEST_F(BlockProtocol, OlderDevicesGetTheNextBlock1MsAfterTheLastNewerOnesAfterItsTransmission) {
