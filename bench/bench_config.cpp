@@ -47,15 +47,18 @@ public:
         if (!recording)
             return;
         ++frames;
-        floorMs += static_cast<double>(count * 10000 / static_cast<size_t>(baud) + 10);
+        lastFrameMs = static_cast<double>(count * 10000 / static_cast<size_t>(baud) + 10);
+        floorMs += lastFrameMs;
     }
     int Frames() const { return frames; }
     double FloorMs() const { return floorMs; }
+    double LastFrameMs() const { return lastFrameMs; }
 
 private:
     bool recording = false;
     int frames = 0;
     double floorMs = 0;
+    double lastFrameMs = 0;
 };
 
 class CountedMessages : public MessageSink {
@@ -101,6 +104,7 @@ struct BatchFigures {
     int frames = 0;
     double elapsedMs = 0;
     double floorMs = 0;
+    double lastFrameMs = 0;
     double longestStallMs = 0;
 };
 
@@ -124,6 +128,7 @@ BatchFigures TimeBatch(Program& program, const std::function<void()>& start, int
     QObject::disconnect(done);
     figures.frames = program.recorder.Frames();
     figures.floorMs = program.recorder.FloorMs();
+    figures.lastFrameMs = program.recorder.LastFrameMs();
     figures.longestStallMs = stalls.LongestMs();
     return figures;
 }
@@ -131,6 +136,10 @@ BatchFigures TimeBatch(Program& program, const std::function<void()>& start, int
 bool Report(const char* name, size_t parameters, const BatchFigures& figures) {
     std::printf("  %s: %zu parameters, %d frames, %.0f ms, floor %.0f ms\n", name, parameters,
                 figures.frames, figures.elapsedMs, figures.floorMs);
+    // The batch ends with the last reply, so a ratio a little under 1 is the exact pacing.
+    std::printf("    floor: every frame's pacing, the last frame's %.0f ms too, which the batch "
+                "does not wait for\n",
+                figures.lastFrameMs);
     if (!figures.finished) {
         std::printf("    did not finish\n");
         return false;

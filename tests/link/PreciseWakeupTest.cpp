@@ -12,48 +12,50 @@ namespace {
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
-TEST(PreciseWakeupTest, FiresOnceAndNeverBeforeItsMoment) {
-    for (const std::chrono::microseconds delay : {0us, 100us, 300us, 2000us, 20000us}) {
-        PreciseWakeup wakeup;
-        int fired = 0;
-        Steady::time_point firedAt;
-        QObject::connect(&wakeup, &PreciseWakeup::Fired, [&] {
+// A wake-up with the count of its firings and the moment of the last one.
+struct Watched {
+    PreciseWakeup wakeup;
+    int fired = 0;
+    Steady::time_point firedAt;
+
+    Watched() {
+        QObject::connect(&wakeup, &PreciseWakeup::Fired, [this] {
             ++fired;
             firedAt = Steady::now();
         });
+    }
+};
+
+TEST(PreciseWakeupTest, FiresOnceAndNeverBeforeItsMoment) {
+    for (const std::chrono::microseconds delay : {0us, 100us, 300us, 2000us, 20000us}) {
+        Watched watched;
         const Steady::time_point started = Steady::now();
-        wakeup.Start(delay);
-        EXPECT_TRUE(wakeup.IsActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 1000)) << delay.count() << " us";
-        EXPECT_GE(firedAt - started, delay) << delay.count() << " us";
-        EXPECT_FALSE(wakeup.IsActive());
+        watched.wakeup.Start(delay);
+        EXPECT_TRUE(watched.wakeup.IsActive());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watched.fired > 0; }, 1000))
+            << delay.count() << " us";
+        EXPECT_GE(watched.firedAt - started, delay) << delay.count() << " us";
+        EXPECT_FALSE(watched.wakeup.IsActive());
         QCoreApplication::processEvents();
-        EXPECT_EQ(fired, 1) << delay.count() << " us";
+        EXPECT_EQ(watched.fired, 1) << delay.count() << " us";
     }
 }
 
 TEST(PreciseWakeupTest, AStoppedOrReplacedWakeUpDoesNotFire) {
-    PreciseWakeup stopped;
-    PreciseWakeup replaced;
-    PreciseWakeup witness;
-    int stoppedFired = 0;
-    int replacedFired = 0;
-    bool witnessFired = false;
-    QObject::connect(&stopped, &PreciseWakeup::Fired, [&] { ++stoppedFired; });
-    QObject::connect(&replaced, &PreciseWakeup::Fired, [&] { ++replacedFired; });
-    QObject::connect(&witness, &PreciseWakeup::Fired, [&] { witnessFired = true; });
-
-    stopped.Start(0us); // due at once: stopping must also drop an expiry not yet delivered
-    replaced.Start(1000us);
-    replaced.Start(30000us);
-    witness.Start(5000us);
-    stopped.Stop();
-    EXPECT_FALSE(stopped.IsActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return witnessFired; }, 1000));
-    EXPECT_EQ(stoppedFired, 0);
-    EXPECT_EQ(replacedFired, 0) << "the earlier moment was replaced by a later one";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replacedFired > 0; }, 1000));
-    EXPECT_EQ(replacedFired, 1);
+    Watched stopped;
+    Watched replaced;
+    Watched witness;
+    stopped.wakeup.Start(0us); // due at once: stopping must also drop an expiry not yet delivered
+    replaced.wakeup.Start(1000us);
+    replaced.wakeup.Start(30000us);
+    witness.wakeup.Start(5000us);
+    stopped.wakeup.Stop();
+    EXPECT_FALSE(stopped.wakeup.IsActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return witness.fired > 0; }, 1000));
+    EXPECT_EQ(stopped.fired, 0);
+    EXPECT_EQ(replaced.fired, 0) << "the earlier moment was replaced by a later one";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced.fired > 0; }, 1000));
+    EXPECT_EQ(replaced.fired, 1);
 }
 
 } // namespace
