@@ -191,8 +191,6 @@ void RadioUnits::Assign(QTreeWidgetItem* row, int32_t column, std::optional<int3
                                         column, TString());
         ChangeParameterText(*unitNumber, device);
     }
-    if (Parameter* parameter = parameters.FindParameter(*unitNumber))
-        parameter->modified = true;
 }
 
 void RadioUnits::RemoveDeviceFromUnits(int32_t deviceNumber) {

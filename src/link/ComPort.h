@@ -55,6 +55,8 @@ public:
 
     void SetUpload(std::unique_ptr<LinkUpload> delegate) { upload = std::move(delegate); }
     LinkUpload* Upload() const { return upload.get(); }
+    // An upload is under way: polls, keep-alives and loss detection are suspended.
+    bool UploadRunning() const { return upload && upload->Running(); }
     // What was written has not all left yet: the device cannot have answered it.
     bool LineBusy() { return Pacer().Busy(); }
     // An upload starts: the queued commands are dropped.
@@ -98,8 +100,6 @@ private:
         bool echo = false;
         Retries retries = Retries::None;
     };
-
-    bool UploadRunning() const { return upload && upload->Running(); }
 
     enum class KeepAwaited { No, Yes };
 

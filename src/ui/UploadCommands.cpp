@@ -76,15 +76,11 @@ void UploadCommands::CancelUpload() {
         ::CancelUpload(*port, TString(CancelledByUser));
 }
 
-bool UploadCommands::UploadRunning() const {
-    const CPort* port = session.ActivePort();
-    return port && port->Upload() && port->Upload()->Running();
-}
-
 // Closing ends the session; an upload cut off in the middle may leave the device without a
 // working firmware, so the user decides.
 bool UploadCommands::MayClose() {
-    if (!UploadRunning())
+    const CPort* port = session.ActivePort();
+    if (!port || !port->UploadRunning())
         return true;
     if (!window.GetDialogs().Question(
             QStringLiteral("Вопрос"),

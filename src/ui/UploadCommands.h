@@ -21,7 +21,6 @@ public:
     void StartUpload(UploadKind kind);
     // Button7.
     void CancelUpload();
-    bool UploadRunning() const;
 
 private:
     bool MayClose();
