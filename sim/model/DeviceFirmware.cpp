@@ -1,5 +1,6 @@
 #include "sim/model/DeviceFirmware.h"
 
+#include "link/DeviceRegisters.h"
 #include "sim/model/DeviceModel.h"
 
 #include <utility>
@@ -118,13 +119,18 @@ DeviceFirmware::Lines DeviceFirmware::ParameterCommand(const TString& argument) 
     return reply;
 }
 
-// " #S<n>?" reads a register; " #S<n>=<value>" writes it; both answer "#S<n>:<value>".
+// " #S<n>?" reads a register; " #S<n>=<value>" writes it; both answer "#S<n>:<value>", except a
+// write that starts or stops the radio adding mode: the programmer awaits no reply to it, so an
+// answer would be taken for the reply to whatever command it sent next.
 DeviceFirmware::Lines DeviceFirmware::RegisterCommand(const TString& argument) {
     const NumberedArgument split = SplitNumbered(argument);
     const TString replyHead = TString(u"#S") + TString(split.number) + u":";
     if (split.op == u'?' && split.rest.IsEmpty())
         return {replyHead + registers.Read(split.number)};
-    if (split.op == u'=')
-        return {replyHead + registers.Write(split.number, split.rest)};
-    return {TString(UnknownCommand)};
+    if (split.op != u'=')
+        return {TString(UnknownCommand)};
+    const TString value = registers.Write(split.number, split.rest);
+    if (split.number == DeviceRegister::RadioAdding)
+        return {};
+    return {replyHead + value};
 }

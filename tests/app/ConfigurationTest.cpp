@@ -124,23 +124,27 @@ TEST_F(Configuration, ReadPutsEachValueIntoItsControl) {
         EXPECT_FALSE(parameter.modified) << number;
 }
 
-// A fresh device's values all fit their fields: no "Ошибка ввода" on the way.
+// A fresh device of every type: every read has reached the device by "Готово" (no reply of
+// another command was taken for one of them), and no value raises "Ошибка ввода".
 TEST_F(Configuration, OfferAnsweredYesReadsTheConfiguration) {
-    DeviceOptions options;
-    options.hardwareVersion = 406;
-    app.emplace(options);
-    app->dialogs.answers = {true};
-    ASSERT_TRUE(app->RunUntilConnected());
-    app->Run(1500);
-    RunBatch();
-    const Commands all = app->Commands();
-    const auto reads = std::count_if(all.begin(), all.end(), [](const std::u16string& c) {
-        return c.starts_with(u" #P") && c.ends_with(u"?");
-    });
-    EXPECT_EQ(reads, static_cast<long>(Parameters().size()));
-    EXPECT_EQ(Status(), "Готово");
-    EXPECT_EQ(app->dialogs.Messages().join(u'\n').toStdString(),
-              "Вопрос: Считать настройки с устройства?");
+    for (const int hardwareVersion : {406, 412, 403, 414}) {
+        SCOPED_TRACE(hardwareVersion);
+        DeviceOptions options;
+        options.hardwareVersion = hardwareVersion;
+        app.emplace(options);
+        app->dialogs.answers = {true};
+        ASSERT_TRUE(app->RunUntilConnected());
+        app->Run(1500);
+        RunBatch();
+        const Commands all = app->Commands();
+        const auto reads = std::count_if(all.begin(), all.end(), [](const std::u16string& c) {
+            return c.starts_with(u" #P") && c.ends_with(u"?");
+        });
+        EXPECT_EQ(reads, static_cast<long>(Parameters().size()));
+        EXPECT_EQ(Status(), "Готово");
+        EXPECT_EQ(app->dialogs.Messages().join(u'\n').toStdString(),
+                  "Вопрос: Считать настройки с устройства?");
+    }
 }
 
 // Replies that arrive outside a batch (typed in the terminal) count as well; malformed ones

@@ -52,7 +52,8 @@ TEST_F(DeviceModelTest, CommandsGetTheirReplyLinesLastFrameFinal) {
         {u" gsm?", {TString(u"Уровень сигнала=17, Оператор=XYZ, 1")}},
         {u" #S15=1", {TString(u"#S15:1")}},
         {u" #S15?", {TString(u"#S15:1")}},
-        {u" #S63=1", {TString(u"#S63:1")}},
+        // Sent without awaiting a reply, so it gets none.
+        {u" #S63=1", {}},
         {u" #S64?", {TString(u"#S64:0")}},
         // The programmer reads a deletion result as "<number> <result>", result 0 meaning done.
         {u" #S64=17", {TString(u"#S64:17 0")}},
@@ -73,7 +74,7 @@ TEST_F(DeviceModelTest, CommandsGetTheirReplyLinesLastFrameFinal) {
         SCOPED_TRACE(ToCp1251(c.command));
         const DecodedOutput output = Send(c.command);
         EXPECT_EQ(output.Lines(), c.reply);
-        ASSERT_FALSE(output.frames.empty());
+        EXPECT_EQ(output.frames.empty(), c.reply.empty());
         for (size_t i = 0; i < output.frames.size(); ++i) {
             EXPECT_EQ(output.frames[i].flags, 0);
             EXPECT_EQ(output.frames[i].kind, i + 1 == output.frames.size() ? 1 : 0);

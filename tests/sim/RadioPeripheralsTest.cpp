@@ -82,7 +82,7 @@ TEST_F(DeviceModelTest, EveryNthReportIsBrokenByAZeroCodeOrACutValueInTurn) {
 TEST_F(DeviceModelTest, AddingModeBringsANewDeviceAfterFiveSecondsOfModelTime) {
     constexpr int Hour = 3600 * 1000; // the others keep quiet meanwhile
     Start({.radioReportEveryMs = Hour});
-    EXPECT_EQ(Ask(u" #S63=60"), Lines{TString(u"#S63:60")});
+    EXPECT_EQ(Ask(u" #S63=60"), Lines{});
     EXPECT_EQ(model->MsUntilNextEvent(), 5000u);
     EXPECT_TRUE(Wait(4999).frames.empty());
     const DecodedOutput learned = Wait(1);
@@ -103,7 +103,8 @@ TEST_F(DeviceModelTest, AddingModeBringsANewDeviceAfterFiveSecondsOfModelTime) {
         Ask(shorterRun);
         EXPECT_TRUE(Wait(60000).frames.empty());
     }
-    EXPECT_EQ(Ask(u" #S63=99999999"), Lines{TString(u"#S63:86400")}) << "held to a day";
+    Ask(u" #S63=99999999");
+    EXPECT_EQ(Ask(u" #S63?"), Lines{TString(u"#S63:86400")}) << "held to a day";
 
     Start({});
     Ask(u" #S63=60");
