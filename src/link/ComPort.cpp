@@ -95,7 +95,11 @@ bool ComPort::Enqueue(const TString& command, bool awaitReply, bool echo, Retrie
     }
     commandQueue.push_back(QueuedCommand{std::move(text), awaitReply, echo, retries});
     pollDivider = PollTicks;
-    RunPump();
+    // Queued from a reply's handler, the command waits until that reply is complete: the receive
+    // path runs the pump then. Pumping now, after a handler that asked the user a question, would
+    // take the reply in hand for a lost one and send its command again.
+    if (!HandlerRunning())
+        RunPump();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -124,8 +125,9 @@ TEST_F(Configuration, ReadPutsEachValueIntoItsControl) {
         EXPECT_FALSE(parameter.modified) << number;
 }
 
-// A fresh device of every type: every read has reached the device by "Готово" (no reply of
-// another command was taken for one of them), and no value raises "Ошибка ввода".
+// A fresh device of every type, the offer answered after ten seconds of thought: every read has
+// reached the device by "Готово" (no reply was taken for another command's), nothing was sent
+// twice, and no value raises "Ошибка ввода".
 TEST_F(Configuration, OfferAnsweredYesReadsTheConfiguration) {
     for (const int hardwareVersion : {406, 412, 403, 414}) {
         SCOPED_TRACE(hardwareVersion);
@@ -133,6 +135,7 @@ TEST_F(Configuration, OfferAnsweredYesReadsTheConfiguration) {
         options.hardwareVersion = hardwareVersion;
         app.emplace(options);
         app->dialogs.answers = {true};
+        app->dialogs.whileAsking = [this] { app->Run(10000); };
         ASSERT_TRUE(app->RunUntilConnected());
         app->Run(1500);
         RunBatch();
@@ -141,6 +144,7 @@ TEST_F(Configuration, OfferAnsweredYesReadsTheConfiguration) {
             return c.starts_with(u" #P") && c.ends_with(u"?");
         });
         EXPECT_EQ(reads, static_cast<long>(Parameters().size()));
+        EXPECT_EQ(std::set<std::u16string>(all.begin(), all.end()).size(), all.size());
         EXPECT_EQ(Status(), "Готово");
         EXPECT_EQ(app->dialogs.Messages().join(u'\n').toStdString(),
                   "Вопрос: Считать настройки с устройства?");

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     };
 
     std::deque<bool> answers;
+    std::function<void()> whileAsking; // runs before a question is answered: the user thinking
     std::deque<std::optional<QString>> files;
     std::vector<Call> calls;
 
@@ -36,6 +38,8 @@ public:
     }
     bool Question(const QString& caption, const QString& text) override {
         calls.push_back({Kind::Question, caption, text, {}});
+        if (whileAsking)
+            whileAsking();
         return Take(answers, false);
     }
     std::optional<QString> OpenFile(const QString& title, const QString& filter,

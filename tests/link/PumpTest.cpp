@@ -96,6 +96,30 @@ TEST_F(LinkTest, ACommandAwaitingItsReplyHoldsTheQueue) {
     EXPECT_EQ(port->QueueLength(), 0u);
 }
 
+// A reply's handler may ask the user a question and take long; what it queues waits until that
+// reply is complete, and the command it answers is not taken for unanswered meanwhile.
+TEST_F(LinkTest, ACommandQueuedFromAReplyHandlerWaitsForThatReplyToComplete) {
+    Connect();
+    deviceAttached = false;
+    port->Enqueue(TString(u" #S54?"), true, false);
+    port->onEvent = [this](const std::string& event) {
+        if (event != "Reply:#S54:1")
+            return;
+        clock.Advance(10000);
+        port->Enqueue(TString(u" #S63=1"), false, false);
+        port->Enqueue(TString(u" #P0?"), true, false);
+        EXPECT_EQ(port->QueueLength(), 2u) << "nothing leaves while the reply is in hand";
+    };
+    DeliverLine("#S54:1", true);
+    EXPECT_EQ(port->AwaitedCommand(), " #P0?");
+    Advance(100);
+    Exchange();
+    std::vector<std::string> texts = SentTexts();
+    texts.erase(texts.begin(), texts.end() - 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{" #S54?", " #S63=1", " #P0?"}));
+    EXPECT_EQ(LogText().find("Retry"), std::string::npos);
+}
+
 TEST_F(LinkTest, AQuietLinkSendsTheKeepAliveAfterOneSecond) {
     Connect();
     sent.clear();
