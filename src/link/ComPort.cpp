@@ -103,10 +103,6 @@ bool ComPort::Enqueue(const TString& command, bool awaitReply, bool echo, Retrie
     return true;
 }
 
-void ComPort::Pump() {
-    RunPump();
-}
-
 bool ComPort::RunPump() {
     if (SessionEnded())
         return false;

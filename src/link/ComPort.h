@@ -41,10 +41,10 @@ public:
     };
 
     // Queues a command exactly as it goes on the wire (leading space included), or the end
-    // marker "end", and runs the pump. False (nothing queued) when it is too long to frame.
+    // marker "end", and runs the pump unless a reply is being handled. False (nothing queued)
+    // when it is too long to frame.
     bool Enqueue(const TString& command, bool awaitReply, bool echo,
                  Retries retries = Retries::UpToMaxSends);
-    void Pump();
     // The 100 ms step of the session's link: status poll, keep-alive, retries, loss.
     void Tick();
 
