@@ -2,6 +2,7 @@
 // lines fill the list, register 64 replies remove devices, and the decoder takes the line's bytes
 // as a radio message. No crash, no undefined behaviour, no read past the line or the bytes, and
 // the row index always mirrors the list.
+#include "ReplyLine.h"
 #include "WidgetFuzzing.h"
 #include "config/MessageSink.h"
 #include "config/ParameterModel.h"
@@ -78,8 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const TString line(bytes.c_str());
+    const TString line = ReplyLine(data, size);
     if (const std::optional<RadioReply> reply = ParseRadioReply(line)) {
         Require(reply->identifier.Length() + reply->type.Length() < line.Length());
         Require(static_cast<int>(reply->data.size()) <= line.Length());

@@ -1,6 +1,7 @@
 // Arbitrary Windows-1251 lines through the parsers of the device's replies — status register,
 // GSM state and version line — and through the status panel that shows their results on real
 // widgets. No crash, no undefined behaviour, and every parsed part lies within the line.
+#include "ReplyLine.h"
 #include "WidgetFuzzing.h"
 #include "devices/StatusPanel.h"
 #include "link/PortDiscovery.h"
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -110,9 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A line as the link hands it on: Windows-1251 up to the first NUL.
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const TString line(bytes.c_str());
+    const TString line = ReplyLine(data, size);
     CheckStatusReply(line);
     CheckGsmReply(line);
     CheckVersionLine(line);
