@@ -2,10 +2,9 @@
 
 #include <chrono>
 
+// Both ticks read one time line, so a wait timed in microseconds agrees with the millisecond one.
 uint32_t SteadyClock::TickMs() const {
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+    return static_cast<uint32_t>(TickUs() / 1000);
 }
 
 uint64_t SteadyClock::TickUs() const {
