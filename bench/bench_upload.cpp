@@ -1,11 +1,14 @@
 // Uploads through the boot loaders of korvan-sim on a pseudo-terminal, through the real link,
 // discovery and session at 115200 baud: a 256 KiB firmware by the block protocol (hardware 401,
-// and hardware 350 with the firmware as hexadecimal text) and a 64 KiB profile by the prompt
-// protocol (hardware 50). For each it prints the bytes and blocks sent, the time from the start
-// to the end message, the floor that the write pacing and the protocol's own waits allow, their
-// ratio (limit 1.05) and the longest stall of the event loop (limit 30 ms), and checks that the
-// simulator received the image the file prepares to. Exits with 1 when a figure is over its limit
-// or an upload fails.
+// and hardware 350 with the firmware as hexadecimal text), the same by the request protocol
+// (hardware 100, hexadecimal text) and a 64 KiB profile by the prompt protocol (hardware 50).
+// Each case runs five times; for each run it prints the bytes and blocks sent, the time from the
+// start to the end message, the floor that the write pacing and the protocol's own waits allow,
+// their ratio and the longest stall of the event loop, and checks that the simulator received the
+// image the file prepares to. The host loses its CPUs for tens of milliseconds now and then, so a
+// case is judged by the median ratio (limit 1.03), the worst ratio (limit 1.10) and the longest
+// stall of the median run (limit 30 ms). Exits with 1 when a figure is over its limit or an
+// upload fails.
 #include "common/TempFolder.h"
 #include "link/LinkFrame.h"
 #include "link/WritePacer.h"
@@ -41,6 +44,9 @@ constexpr int uploadTimeoutMs = 300000;
 constexpr double finalCommandDelayMs = 100;
 constexpr size_t firmwareBytes = 256 * 1024;
 constexpr size_t profileBytes = 64 * 1024;
+constexpr int runsPerCase = 5;
+constexpr double medianRatioLimit = 1.03;
+constexpr double worstRatioLimit = 1.10;
 
 enum class Protocol { Blocks, Prompt };
 
@@ -98,12 +104,16 @@ std::vector<uint8_t> ProfileFile() {
 std::vector<UploadCase> Cases() {
     const std::vector<uint8_t> firmware = PseudoRandomBytes(firmwareBytes, 1);
     const std::vector<uint8_t> olderFirmware = PseudoRandomBytes(firmwareBytes, 2);
+    const std::vector<uint8_t> requestFirmware = PseudoRandomBytes(firmwareBytes, 4);
     const std::vector<uint8_t> profile = ProfileFile();
     return {
         {"firmware, block protocol \"6\"/\"8\"", 401, UploadKind::Firmware, Protocol::Blocks,
          firmware, WithFirmwareHeader(firmware), "firmware", "Прошивка завершена успешно"},
         {"firmware as hexadecimal text, block protocol \"D\"", 350, UploadKind::Firmware,
          Protocol::Blocks, HexText(olderFirmware), olderFirmware, "firmware",
+         "Прошивка завершена успешно"},
+        {"firmware as hexadecimal text, request protocol", 100, UploadKind::Firmware,
+         Protocol::Blocks, HexText(requestFirmware), requestFirmware, "firmware",
          "Прошивка завершена успешно"},
         {"profile, prompt protocol", 50, UploadKind::Profile, Protocol::Prompt, profile, profile,
          "profile", "Программирование завершено успешно."},
@@ -247,10 +257,7 @@ UploadFigures TimeUpload(SessionRig& rig, UploadRecorder& recorder, const Upload
     recorder.Start();
     clock.start();
     CPort* port = rig.session.ActivePort();
-    std::unique_ptr<LinkUpload> started =
-        ::StartUpload(*port, upload.kind, upload.file, rig.session.HardwareVersion());
-    if (started)
-        port->SetUpload(std::move(started));
+    ::StartUpload(*port, upload.kind, upload.file, rig.session.HardwareVersion());
     WaitFor([&] { return figures.finished; }, uploadTimeoutMs);
     recorder.Stop();
     stalls.Stop();
@@ -261,6 +268,10 @@ UploadFigures TimeUpload(SessionRig& rig, UploadRecorder& recorder, const Upload
     figures.blockPacingMs = recorder.BlockPacingMs();
     figures.longestStallMs = stalls.LongestMs();
     return figures;
+}
+
+double Ratio(const UploadFigures& figures) {
+    return figures.finished && figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 1e9;
 }
 
 QString ReceivedLine(const UploadCase& upload) {
@@ -280,44 +291,74 @@ const char* FloorParts(Protocol protocol) {
            "port timer after the end message and is not part of the time";
 }
 
-bool Report(const UploadCase& upload, const UploadFigures& figures, bool imageReceived) {
-    std::printf("  %zu bytes prepared, %d blocks written, %.0f ms, floor %.0f ms\n",
-                upload.expectedImage.size(), figures.blocks, figures.elapsedMs, figures.floorMs);
-    std::printf("    floor: %s\n", FloorParts(upload.protocol));
-    std::printf("    a block every %.2f ms (median), its pacing %u ms\n",
-                figures.medianBlockIntervalMs, figures.blockPacingMs);
-    if (!figures.finished) {
-        std::printf("    did not finish\n");
-        return false;
-    }
-    const bool succeeded = figures.message == QString::fromUtf8(upload.successMessage);
-    const bool timingOk = ReportTiming(figures.elapsedMs, figures.floorMs, figures.longestStallMs);
-    std::printf("    end message \"%s\" %s\n", figures.message.toUtf8().constData(),
-                succeeded ? "ok" : "FAILED");
-    std::printf("    image received by the device %s\n", imageReceived ? "ok" : "FAILED");
-    return timingOk && succeeded && imageReceived;
+// One run's line; true when the upload went through and the device holds the image.
+bool ReportRun(int run, const UploadCase& upload, const UploadFigures& figures,
+               bool imageReceived) {
+    const bool succeeded =
+        figures.finished && figures.message == QString::fromUtf8(upload.successMessage);
+    std::printf("  run %d: %zu bytes, %d blocks, %.0f ms, floor %.0f ms, ratio %.3f, longest "
+                "stall %.1f ms, a block every %.2f ms (median, pacing %u ms), end \"%s\" %s, "
+                "image %s\n",
+                run, upload.expectedImage.size(), figures.blocks, figures.elapsedMs,
+                figures.floorMs, Ratio(figures), figures.longestStallMs,
+                figures.medianBlockIntervalMs, figures.blockPacingMs,
+                figures.message.toUtf8().constData(), succeeded ? "ok" : "FAILED",
+                imageReceived ? "ok" : "FAILED");
+    return succeeded && imageReceived;
 }
 
-bool Measure(const UploadCase& upload, const QString& logFolder) {
-    std::printf("%s, hardware %d, %d baud\n", upload.title, upload.hardwareVersion, baud);
+// The median and the worst run of a case, each against its limit, and the median run's stall.
+bool ReportCase(std::vector<UploadFigures> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const UploadFigures& a, const UploadFigures& b) { return Ratio(a) < Ratio(b); });
+    const UploadFigures& median = runs[runs.size() / 2];
+    const double worst = Ratio(runs.back());
+    const bool medianOk = Ratio(median) <= medianRatioLimit;
+    const bool worstOk = worst <= worstRatioLimit;
+    const bool stallOk = median.longestStallMs < stallLimitMs;
+    std::printf("  median ratio %.3f (limit %.2f) %s, worst %.3f (limit %.2f) %s, longest stall "
+                "of the median run %.1f ms (limit %.0f ms) %s\n",
+                Ratio(median), medianRatioLimit, medianOk ? "ok" : "OVER", worst, worstRatioLimit,
+                worstOk ? "ok" : "OVER", median.longestStallMs, stallLimitMs,
+                stallOk ? "ok" : "OVER");
+    return medianOk && worstOk && stallOk;
+}
+
+// One upload against a fresh simulator; figures.finished is false when it could not run.
+UploadFigures MeasureRun(int run, const UploadCase& upload, const QString& logFolder, bool& runOk) {
     const QString logFile =
         logFolder + QStringLiteral("/korvan-sim-%1.log").arg(upload.hardwareVersion);
     Simulator simulator({QStringLiteral("--hw"), QString::number(upload.hardwareVersion),
                          QStringLiteral("--baud"), QString::number(baud)},
                         logFile);
+    runOk = false;
     if (simulator.Path().isEmpty()) {
         std::printf("  korvan-sim did not start\n");
-        return false;
+        return {};
     }
     UploadRecorder recorder(upload.hardwareVersion, upload.protocol);
     SessionRig rig(simulator.Path(), recorder);
     if (!Connect(rig, upload.hardwareVersion))
-        return false;
+        return {};
     const UploadFigures figures = TimeUpload(rig, recorder, upload);
     // The final command reaches the simulator after the end message; let it file the image.
     WaitFor([] { return false; }, 300);
     const bool imageReceived = simulator.StopAndReadLog().contains(ReceivedLine(upload));
-    return Report(upload, figures, imageReceived);
+    runOk = ReportRun(run, upload, figures, imageReceived);
+    return figures;
+}
+
+bool Measure(const UploadCase& upload, const QString& logFolder) {
+    std::printf("%s, hardware %d, %d baud\n", upload.title, upload.hardwareVersion, baud);
+    std::printf("  floor: %s\n", FloorParts(upload.protocol));
+    std::vector<UploadFigures> runs;
+    bool allRunsOk = true;
+    for (int run = 1; run <= runsPerCase; ++run) {
+        bool runOk = false;
+        runs.push_back(MeasureRun(run, upload, logFolder, runOk));
+        allRunsOk &= runOk;
+    }
+    return ReportCase(std::move(runs)) && allRunsOk;
 }
 
 } // namespace

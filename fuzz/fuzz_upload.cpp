@@ -92,8 +92,7 @@ public:
 
 private:
     void StartUploadOf(const Bytes& bytes) {
-        if (std::unique_ptr<LinkUpload> upload = StartUpload(*port, kind, bytes, hardwareVersion))
-            port->SetUpload(std::move(upload));
+        StartUpload(*port, kind, bytes, hardwareVersion);
         DrainWrites();
     }
 

@@ -44,6 +44,18 @@ template <typename Raise> bool ComPort::Raised(Raise&& raise) {
 // ---- Sending ----
 
 bool ComPort::SendBytes(const uint8_t* data, size_t length, Pacing pacing) {
+    if (UploadRunning()) {
+        LogNotSentDuringUpload(data, length);
+        return false;
+    }
+    return SendFrame(data, length, pacing);
+}
+
+bool ComPort::SendUploadPayload(const uint8_t* data, size_t length, Pacing pacing) {
+    return SendFrame(data, length, pacing);
+}
+
+bool ComPort::SendFrame(const uint8_t* data, size_t length, Pacing pacing) {
     if (length > LinkFrame::MaxPayload) {
         LogPayloadTooLong(data, length);
         return false;
@@ -55,7 +67,7 @@ bool ComPort::SendBytes(const uint8_t* data, size_t length, Pacing pacing) {
     if (length > 0 && data[0] == ' ')
         Log().Write(" <--- :" + PayloadText(data, length));
     const std::vector<uint8_t> frame = LinkFrame::Build(data, length);
-    WriteRaw(frame.data(), frame.size(), pacing);
+    WriteUploadBytes(frame.data(), frame.size(), pacing);
     return true;
 }
 
@@ -74,7 +86,18 @@ void ComPort::SendKeepAlive(KeepAwaited keep) {
 }
 
 void ComPort::WriteRaw(const uint8_t* bytes, size_t length, Pacing pacing) {
+    if (UploadRunning())
+        LogNotSentDuringUpload(bytes, length);
+    else
+        WriteUploadBytes(bytes, length, pacing);
+}
+
+void ComPort::WriteUploadBytes(const uint8_t* bytes, size_t length, Pacing pacing) {
     Pacer().Write(*this, bytes, length, pacing);
+}
+
+void ComPort::LogNotSentDuringUpload(const uint8_t* data, size_t length) {
+    Log().WriteData(TString(u"Not sent during an upload: "), data, length);
 }
 
 void ComPort::LogPayloadTooLong(const uint8_t* data, size_t length) {
@@ -106,6 +129,9 @@ bool ComPort::Enqueue(const TString& command, bool awaitReply, bool echo, Retrie
 bool ComPort::RunPump() {
     if (SessionEnded())
         return false;
+    // The boot loader owns the line: a keep-alive or a command amid its data would spoil it.
+    if (UploadRunning())
+        return true;
     const uint32_t now = clock.TickMs();
     const auto replyTimedOut = [&] { return now - lastSendTick > ReplyTimeoutMs; };
     const bool awaiting = !awaited.text.empty();
@@ -164,9 +190,23 @@ bool ComPort::TakeNextCommand(uint32_t now) {
     return Raised([this] { CommandSent(); });
 }
 
+void ComPort::SetUpload(std::unique_ptr<LinkUpload> delegate) {
+    upload = std::move(delegate);
+    if (UploadRunning())
+        UploadStarted();
+}
+
+void ComPort::DropQueuedCommands() {
+    commandQueue.clear();
+    awaited = QueuedCommand{};
+}
+
 void ComPort::ResumeAfterUpload() {
     quietCountdown = QuietTicks;
     lossCountdown = LossTicksAfterUpload;
+    for (const QueuedCommand& command : commandQueue)
+        Log().Write("Dropped after the upload: " + command.text);
+    DropQueuedCommands();
 }
 
 void ComPort::Tick() {
@@ -232,6 +272,8 @@ bool ComPort::HandlePayload(const uint8_t* payload, size_t length, bool final) {
         return false;
     lossCountdown = LossTicks;
     quietCountdown = QuietTicks;
+    if (UploadRunning() && (length == 0 || !upload->ClaimsPayload(payload[0])))
+        upload->LineActive();
     if (length == 0)
         return Raised([&] { HandleOtherPayload(payload, length); });
     const uint8_t kind = payload[0];

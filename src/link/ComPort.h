@@ -27,12 +27,18 @@ public:
     ~ComPort() override;
 
     // Sending. A payload longer than 255 bytes cannot be framed: it is logged as an error and
-    // not sent, and the call returns false.
+    // not sent, and the call returns false. While an upload runs nothing but its own bytes reach
+    // the line: these calls log what they were given and send nothing.
     bool SendBytes(const uint8_t* data, size_t length, Pacing pacing = Pacing::ByTransmissionTime);
     // The text in Windows-1251 with its terminating NUL; the empty text is the keep-alive.
     bool SendText(const TString& text);
-    // Paced write of bytes as they are (frames, or the upload's unframed data).
+    // Paced write of bytes as they are.
     void WriteRaw(const uint8_t* bytes, size_t length, Pacing pacing = Pacing::ByTransmissionTime);
+    // The running upload's own frames and unframed data; only the upload writes with these.
+    bool SendUploadPayload(const uint8_t* data, size_t length,
+                           Pacing pacing = Pacing::ByTransmissionTime);
+    void WriteUploadBytes(const uint8_t* bytes, size_t length,
+                          Pacing pacing = Pacing::ByTransmissionTime);
 
     // What the pump does with an awaited command that got no reply in time.
     enum class Retries {
@@ -42,7 +48,8 @@ public:
 
     // Queues a command exactly as it goes on the wire (leading space included), or the end
     // marker "end", and runs the pump unless a reply is being handled. False (nothing queued)
-    // when it is too long to frame.
+    // when it is too long to frame. While an upload runs the command waits, and is dropped when
+    // the upload ends.
     bool Enqueue(const TString& command, bool awaitReply, bool echo,
                  Retries retries = Retries::UpToMaxSends);
     // The 100 ms step of the session's link: status poll, keep-alive, retries, loss.
@@ -53,15 +60,17 @@ public:
     // link: the caller must then return without touching the object.
     bool HandlePayload(const uint8_t* payload, size_t length, bool final);
 
-    void SetUpload(std::unique_ptr<LinkUpload> delegate) { upload = std::move(delegate); }
+    // Installs a started upload; raises UploadStarted.
+    void SetUpload(std::unique_ptr<LinkUpload> delegate);
     LinkUpload* Upload() const { return upload.get(); }
     // An upload is under way: polls, keep-alives and loss detection are suspended.
     bool UploadRunning() const { return upload && upload->Running(); }
     // What was written has not all left yet: the device cannot have answered it.
     bool LineBusy() { return Pacer().Busy(); }
-    // An upload starts: the queued commands are dropped.
-    void DropQueuedCommands() { commandQueue.clear(); }
+    // An upload starts: the queued commands are dropped, and no reply is awaited any more.
+    void DropQueuedCommands();
     // An upload handed the line back: the device must answer within 1.2 s or counts as lost.
+    // Commands queued while it ran are dropped, each with a log line.
     void ResumeAfterUpload();
     const Clock& TimeSource() const { return clock; }
 
@@ -85,6 +94,9 @@ public:
     virtual void SetUploadProgress(int /*position*/) {}
     virtual void SetUploadRange(int /*maximum*/) {}
     virtual void UploadFinished(const TString& /*message*/) {}
+    virtual void UploadStarted() {}
+    // The boot loader is ready and the file's data begins to go out.
+    virtual void UploadTransferStarted() {}
     virtual void DeviceFound(const TString& /*text*/) {}
     virtual void DeviceLost() {}
     virtual void Pause(uint32_t /*milliseconds*/) {}
@@ -104,6 +116,8 @@ private:
     enum class KeepAwaited { No, Yes };
 
     bool SendNarrow(const std::string& text);
+    bool SendFrame(const uint8_t* data, size_t length, Pacing pacing);
+    void LogNotSentDuringUpload(const uint8_t* data, size_t length);
     void SendKeepAlive(KeepAwaited keep);
     bool RunPump();
     bool TakeNextCommand(uint32_t now);

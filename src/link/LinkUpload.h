@@ -18,6 +18,9 @@ public:
 
     virtual void HandleRawReply(const uint8_t* bytes, size_t count) = 0;
     virtual void HandleUploadPayload(const uint8_t* payload, size_t length) = 0;
+    // A frame the upload does not claim arrived (text, presence): the device is alive, so the
+    // upload's wait for its answer starts again.
+    virtual void LineActive() = 0;
     // The periodic step while an upload runs, in place of the pump and the loss countdown.
     virtual void UploadTick() = 0;
 };

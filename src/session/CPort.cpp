@@ -57,6 +57,14 @@ void CPort::UploadFinished(const TString& message) {
     session.ForgetVersion();
 }
 
+void CPort::UploadStarted() {
+    emit session.UploadStarted();
+}
+
+void CPort::UploadTransferStarted() {
+    emit session.UploadTransferStarted();
+}
+
 void CPort::DeviceFound(const TString&) {
     session.Begin(*this);
 }

@@ -24,6 +24,8 @@ public:
     void SetUploadProgress(int position) override;
     void SetUploadRange(int maximum) override;
     void UploadFinished(const TString& message) override;
+    void UploadStarted() override;
+    void UploadTransferStarted() override;
     void DeviceFound(const TString& text) override;
     void DeviceLost() override;
     void Pause(uint32_t milliseconds) override;

@@ -103,6 +103,10 @@ signals:
     // The port timer waits this long before its next run (the window stays responsive).
     void PortTimerHoldRequested(int milliseconds);
 
+    // An upload took the line over: nothing but its own bytes go out until UploadEnded.
+    void UploadStarted();
+    // The boot loader is ready and the file's data begins to go out.
+    void UploadTransferStarted();
     void UploadMessage(const TString& text);
     void UploadRangeChanged(int maximum);
     void UploadProgressChanged(int position);

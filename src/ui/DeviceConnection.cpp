@@ -6,6 +6,7 @@
 #include "ui/ConfigurationButtons.h"
 #include "ui/ConnectionView.h"
 #include "ui/GuardGroup.h"
+#include "ui/HeaderPanel.h"
 #include "ui/KeysGroup.h"
 #include "ui/PagesSession.h"
 #include "ui/SettingsGroup.h"
@@ -14,7 +15,11 @@
 #include "ui/TForm1.h"
 #include "ui/TerminalGroup.h"
 #include "ui/TerminalSession.h"
+#include "ui/UpdateGroup.h"
 #include "ui/UploadView.h"
+
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -31,6 +36,21 @@ DeviceCommandButtons CommandButtons(const TForm1& window) {
                                 main.Keys().AddButton(), main.Settings().LoginResetButton()};
 }
 
+// Every control that sends something to the device; an upload disables them while it runs.
+std::vector<QWidget*> SendingControls(const TForm1& window, const RadioTab& radioTab) {
+    const MainPage& main = window.Main();
+    std::vector<QWidget*> controls{window.Header().Button(HeaderButton::ReadDevice),
+                                   window.Header().Button(HeaderButton::WriteDevice),
+                                   main.Terminal().SendButton(), radioTab.AddingButton(),
+                                   radioTab.DeleteButton()};
+    const DeviceCommandButtons commandButtons = CommandButtons(window);
+    controls.insert(controls.end(), {commandButtons.guard, commandButtons.clearKeys,
+                                     commandButtons.addKey, commandButtons.resetLogin});
+    for (UploadKind kind : {UploadKind::Firmware, UploadKind::Profile, UploadKind::Sounds})
+        controls.push_back(main.Update().Row(kind).uploadButton);
+    return controls;
+}
+
 } // namespace
 
 DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, PortOpener opener,
@@ -45,7 +65,9 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       radioTab(window, session, settingsPages, portTimer, messages),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
                   StatusPanelHooks(window, settingsPages, configuration, radioTab)),
-      commands(CommandButtons(window), session, questions), uploads(session, window) {
+      commands(CommandButtons(window), session, questions), uploads(session, window),
+      uploadOutcome(session, uploads, window.Main().Update().StatusLabel()),
+      uploadLock(session, SendingControls(window, radioTab)) {
     ShowConnection(session, window);
     ShowBatchProgress(session, window);
     ShowUploadProgress(session, window, pacer.TimeSource());

@@ -15,6 +15,8 @@
 #include "ui/RadioTab.h"
 #include "ui/SettingsFilesView.h"
 #include "ui/UploadCommands.h"
+#include "ui/UploadLock.h"
+#include "ui/UploadOutcome.h"
 
 class TForm1;
 class WritePacer;
@@ -51,4 +53,6 @@ private:
     StatusPanel statusPanel;
     DeviceCommands commands;
     UploadCommands uploads;
+    UploadOutcome uploadOutcome;
+    UploadLock uploadLock;
 };

@@ -4,14 +4,18 @@
 #include "session/CPort.h"
 #include "session/DeviceSession.h"
 #include "ui/Dialogs.h"
+#include "ui/FirmwareQuestion.h"
 #include "ui/TForm1.h"
 #include "ui/UpdateGroup.h"
 #include "upload/Upload.h"
+#include "upload/UploadFile.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <vector>
 
@@ -56,19 +60,34 @@ UploadCommands::~UploadCommands() {
 }
 
 void UploadCommands::StartUpload(UploadKind kind) {
-    CPort* port = session.ActivePort();
-    if (!port)
+    if (!session.ActivePort() || session.ActivePort()->UploadRunning())
         return;
     const UpdateGroup& group = window.Main().Update();
-    const TString path = ToTString(group.Row(kind).field->text());
+    const QString field = group.Row(kind).field->text();
+    const TString path = ToTString(field);
     if (!CanReadFile(path))
+        return;
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    const QString fileName = QFileInfo(field).fileName();
+    if (kind == UploadKind::Firmware && !bytes.empty() && !ConfirmFirmware(fileName, bytes))
+        return;
+    // The question ran the event loop: the device may have gone meanwhile.
+    CPort* port = session.ActivePort();
+    if (!port || port->UploadRunning())
         return;
     group.CancelButton()->setEnabled(true);
     group.ProgressBar()->setMaximum(100);
     group.StatusLabel()->setText(Caption(kind));
-    if (std::unique_ptr<LinkUpload> upload =
-            ::StartUpload(*port, kind, FileBytes(path), session.HardwareVersion()))
-        port->SetUpload(std::move(upload));
+    if (::StartUpload(*port, kind, bytes, session.HardwareVersion(), ToTString(fileName)))
+        emit Started(kind);
+}
+
+bool UploadCommands::ConfirmFirmware(const QString& fileName, const std::vector<uint8_t>& bytes) {
+    const FirmwareTarget target{fileName, static_cast<int64_t>(bytes.size()),
+                                session.HardwareVersion(), session.SerialNumber()};
+    return window.GetDialogs().Question(
+        QStringLiteral("Вопрос"),
+        FirmwareQuestionText(target, CheckFirmwareForm(bytes, session.HardwareVersion())));
 }
 
 void UploadCommands::CancelUpload() {
@@ -82,10 +101,21 @@ bool UploadCommands::MayClose() {
     const CPort* port = session.ActivePort();
     if (!port || !port->UploadRunning())
         return true;
+    // The device is being told to restart: that finishes first, then the window closes.
+    if (!UploadCancellable(*port)) {
+        CloseOnceUploadEnds();
+        return false;
+    }
     if (!window.GetDialogs().Question(
             QStringLiteral("Вопрос"),
             QStringLiteral("Идёт загрузка в устройство. Прервать её и закрыть программу?")))
         return false;
     CancelUpload();
     return true;
+}
+
+void UploadCommands::CloseOnceUploadEnds() {
+    connect(
+        &session, &DeviceSession::UploadEnded, &window,
+        [this] { QTimer::singleShot(0, &window, &QWidget::close); }, Qt::SingleShotConnection);
 }

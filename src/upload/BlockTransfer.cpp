@@ -1,5 +1,7 @@
 #include "upload/BlockTransfer.h"
 
+#include "upload/UploadMessages.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -119,6 +121,7 @@ void BlockTransfer::HandleRequestAnswer(const uint8_t* payload, size_t length) {
 // ---- Block protocol ----
 
 void BlockTransfer::StartBlocks() {
+    ReportTransferStarted();
     phase = Phase::SendingBlocks;
     position = 0;
     blockAttempts = 0;
@@ -205,6 +208,6 @@ void BlockTransfer::CloseWhenDue() {
 void BlockTransfer::Close() {
     SendPayload({FinalCommand});
     ComPort& port = Port();
-    Finish(TString(u"Прошивка завершена успешно"));
+    Finish(TString(UploadMessages::BlocksDone));
     port.FirmwareDone(); // ends the session: nothing may touch the link or this object after it
 }

@@ -19,6 +19,7 @@ public:
     void HandleRawReply(const uint8_t*, size_t) override {}
     void HandleUploadPayload(const uint8_t* payload, size_t length) override;
     void UploadTick() override;
+    bool Cancellable() const override { return phase != Phase::Closing; }
 
 protected:
     bool RawRepliesNow() const override { return false; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <utility>
 
 BootUpload::BootUpload(ComPort& port, std::vector<uint8_t> data)
@@ -24,12 +25,22 @@ void BootUpload::ReportProgress(int64_t position) {
     port.SetUploadProgress(static_cast<int>(std::clamp<int64_t>(position, 0, INT_MAX)));
 }
 
-void BootUpload::WriteRaw(const std::vector<uint8_t>& bytes) {
-    port.WriteRaw(bytes.data(), bytes.size());
+void BootUpload::LineActive() {
+    if (running && !RawRepliesNow())
+        timeoutTicks = fullTimeoutTicks;
+}
+
+void BootUpload::WriteRaw(const uint8_t* bytes, size_t length) {
+    port.WriteUploadBytes(bytes, length);
 }
 
 void BootUpload::SendPayload(const std::vector<uint8_t>& payload, Pacing pacing) {
-    port.SendBytes(payload.data(), payload.size(), pacing);
+    port.SendUploadPayload(payload.data(), payload.size(), pacing);
+}
+
+void BootUpload::SendText(const TString& text) {
+    const std::string narrow = text.ToNarrow();
+    port.SendUploadPayload(reinterpret_cast<const uint8_t*>(narrow.c_str()), narrow.size() + 1);
 }
 
 void BootUpload::LogStatusByte(uint8_t status) {

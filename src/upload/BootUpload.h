@@ -12,7 +12,7 @@ class BootUpload : public LinkUpload {
 public:
     BootUpload(ComPort& port, std::vector<uint8_t> data);
 
-    // Sends the first piece; called once, before the link takes the upload over.
+    // Sends the first piece; called once, once the link has taken the upload over.
     virtual void Start() = 0;
     // Ends the upload (success, error, time-out or cancel) with the message; the prepared bytes
     // are freed. Nothing when it has ended already.
@@ -21,6 +21,9 @@ public:
     void ReportRange();
 
     bool Running() const final { return running; }
+    // A cancel would cut off what must follow now.
+    virtual bool Cancellable() const { return true; }
+    void LineActive() final;
     bool TakesRawBytes() const final { return running && RawRepliesNow(); }
     bool ClaimsPayload(uint8_t kind) const final { return running && ClaimsNow(kind); }
 
@@ -33,20 +36,26 @@ protected:
     int64_t Size() const { return static_cast<int64_t>(data.size()); }
     void ReportProgress(int64_t position);
 
-    void SetTimeout(int32_t ticks) { timeoutTicks = ticks; }
+    void SetTimeout(int32_t ticks) { timeoutTicks = fullTimeoutTicks = ticks; }
     // Counts one tick down; true once, when the time-out runs out on this tick. The time a write
     // still waits for the line or is on the wire does not count: at 9600 baud a profile block
     // alone takes longer than the block's time-out.
     bool TimeoutRunsOut() { return !port.LineBusy() && --timeoutTicks == 0; }
 
-    void WriteRaw(const std::vector<uint8_t>& bytes);
+    void WriteRaw(const uint8_t* bytes, size_t length);
+    void WriteRaw(const std::vector<uint8_t>& bytes) { WriteRaw(bytes.data(), bytes.size()); }
     void SendPayload(const std::vector<uint8_t>& payload,
                      Pacing pacing = Pacing::ByTransmissionTime);
+    // The text in Windows-1251 with its NUL, framed.
+    void SendText(const TString& text);
+    // The boot loader is ready: what goes out now is the file's data.
+    void ReportTransferStarted() { port.UploadTransferStarted(); }
     void LogStatusByte(uint8_t status);
 
 private:
     ComPort& port;
     std::vector<uint8_t> data;
     int32_t timeoutTicks = 0;
+    int32_t fullTimeoutTicks = 0;
     bool running = true;
 };

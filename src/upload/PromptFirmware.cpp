@@ -1,5 +1,7 @@
 #include "upload/PromptFirmware.h"
 
+#include "upload/UploadMessages.h"
+
 #include <algorithm>
 
 namespace {
@@ -24,13 +26,13 @@ void PromptFirmware::Start() {
 }
 
 void PromptFirmware::SendRestart() {
-    Port().SendText(TString(RestartCommand));
+    SendText(TString(RestartCommand));
     SetTimeout(RestartTicks);
 }
 
 void PromptFirmware::SendPrompt() {
     reply.ExpectMore(PromptEcho);
-    Port().WriteRaw(BootPrompt, sizeof BootPrompt);
+    WriteRaw(BootPrompt, sizeof BootPrompt);
     ++prompts;
     ReportProgress(prompts % 100);
 }
@@ -63,7 +65,7 @@ void PromptFirmware::SendRecord() {
     const int64_t claimed =
         position + 1 < Size() ? 256 * data[position] + data[position + 1] + 2 : left;
     recordLength = std::min(claimed, left);
-    Port().WriteRaw(data.data() + position, static_cast<size_t>(recordLength));
+    WriteRaw(data.data() + position, static_cast<size_t>(recordLength));
     reply.Expect(static_cast<int32_t>(recordLength) + 1);
     SetTimeout(RecordTicks);
 }
@@ -84,6 +86,7 @@ void PromptFirmware::HandleRawReply(const uint8_t* bytes, size_t count) {
         position = 0;
         ReportRange();
         Port().ShowMessage(TString(u"Заливка данных"));
+        ReportTransferStarted();
         return;
     case State::BootLoaderReady:
         return;
@@ -98,7 +101,7 @@ void PromptFirmware::HandleRecordStatus(uint8_t status) {
         position += recordLength;
     ReportProgress(position);
     if (position == Size())
-        Finish(TString(u"Программирование завершено успешно."));
+        Finish(TString(UploadMessages::PromptDone));
     else
         SendRecord(); // the next record, or the same one again
 }

@@ -1,6 +1,7 @@
 #include "upload/PromptProfile.h"
 
 #include "link/LinkFrame.h"
+#include "upload/UploadMessages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,11 +61,17 @@ void PromptProfile::HandleUploadPayload(const uint8_t* payload, size_t length) {
         Finish(TString(u"Файл слишком большой"));
         return;
     }
+    // Blocks of no bytes would never move the upload on.
+    if (blockSize == 0) {
+        Finish(TString(u"ОШИБКА. Устройство запросило блоки размером 0 байт."));
+        return;
+    }
     Port().ShowMessage(TString(u"Заливка данных"));
     state = State::SendingBlocks;
     position = std::min(nameLength + 1, Size()); // the name is not sent as data
     ReportRange();
     ReportProgress(position);
+    ReportTransferStarted();
     SendBlock();
 }
 
@@ -114,7 +121,7 @@ void PromptProfile::HandleBlockStatus(uint8_t status) {
 void PromptProfile::HandleFinalStatus(uint8_t status) {
     Port().Pause(FinalStatusPauseMs);
     if (status == StoringDone) {
-        Finish(TString(u"Программирование завершено успешно."));
+        Finish(TString(UploadMessages::PromptDone));
     } else if (status == StillStoring) {
         reply.Expect(1);
         SetTimeout(static_cast<int32_t>(Size() / 3000 + 1));

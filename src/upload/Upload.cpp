@@ -5,7 +5,8 @@
 #include "upload/PromptProfile.h"
 #include "upload/UploadFile.h"
 
-#include <optional>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -28,24 +29,31 @@ std::unique_ptr<BootUpload> MakeUpload(ComPort& port, UploadKind kind, PreparedF
 
 } // namespace
 
-std::unique_ptr<LinkUpload> StartUpload(ComPort& port, UploadKind kind,
-                                        const std::vector<uint8_t>& fileBytes,
-                                        int32_t hardwareVersion) {
-    if (port.SessionEnded() || !port.DevicePresent())
-        return nullptr;
-    std::optional<PreparedFile> file = PrepareUploadFile(kind, fileBytes, hardwareVersion);
-    if (!file) {
-        port.UploadFinished(TString(u"Файл не найден."));
-        return nullptr;
+bool StartUpload(ComPort& port, UploadKind kind, const std::vector<uint8_t>& fileBytes,
+                 int32_t hardwareVersion, const TString& fileName) {
+    if (port.SessionEnded() || !port.DevicePresent() || port.UploadRunning())
+        return false;
+    Preparation prepared = PrepareUploadFile(kind, fileBytes, hardwareVersion, fileName);
+    if (const auto* problem = std::get_if<TString>(&prepared)) {
+        port.UploadFinished(*problem);
+        return false;
     }
     port.DropQueuedCommands();
-    std::unique_ptr<BootUpload> upload = MakeUpload(port, kind, std::move(*file), hardwareVersion);
-    upload->ReportRange();
-    upload->Start();
-    return upload;
+    std::unique_ptr<BootUpload> upload =
+        MakeUpload(port, kind, std::move(std::get<PreparedFile>(prepared)), hardwareVersion);
+    BootUpload& started = *upload;
+    port.SetUpload(std::move(upload));
+    started.ReportRange();
+    started.Start();
+    return true;
+}
+
+bool UploadCancellable(const ComPort& port) {
+    const auto* upload = dynamic_cast<const BootUpload*>(port.Upload());
+    return upload && upload->Running() && upload->Cancellable();
 }
 
 void CancelUpload(ComPort& port, const TString& message) {
-    if (auto* upload = dynamic_cast<BootUpload*>(port.Upload()))
-        upload->Finish(message);
+    if (UploadCancellable(port))
+        static_cast<BootUpload*>(port.Upload())->Finish(message);
 }

@@ -10,12 +10,13 @@
 #include <memory>
 #include <vector>
 
-// Starts an upload on the link and returns it for `port.SetUpload`, which replaces any upload
-// still running. Null, with UploadFinished raised, when the file is empty or unusable; null
-// without a word when the link is no session.
-std::unique_ptr<LinkUpload> StartUpload(ComPort& port, UploadKind kind,
-                                        const std::vector<uint8_t>& fileBytes,
-                                        int32_t hardwareVersion);
+// Installs an upload on the link (raising UploadStarted) and sends its first piece. False, with
+// UploadFinished raised, when the file is empty or unusable (fileName names it in the message);
+// false without a word when the link is no session or an upload runs already.
+bool StartUpload(ComPort& port, UploadKind kind, const std::vector<uint8_t>& fileBytes,
+                 int32_t hardwareVersion, const TString& fileName = TString());
 
-// Ends the link's running upload with the message; nothing when none runs.
+// The running upload may be cancelled: not while it closes, when the device is told to restart.
+bool UploadCancellable(const ComPort& port);
+// Ends the link's running upload with the message; nothing when none runs or it is closing.
 void CancelUpload(ComPort& port, const TString& message);

@@ -1,9 +1,8 @@
 #include "upload/UploadEstimate.h"
 
-namespace {
+#include <algorithm>
 
-// The first second mostly measures the boot loader's start, not the line.
-constexpr uint32_t SettleMs = 1000;
+namespace {
 
 QString RateText(double bytesPerSecond) {
     if (bytesPerSecond < 1024)
@@ -18,16 +17,18 @@ QString DurationText(int64_t seconds) {
 
 } // namespace
 
-void UploadEstimate::Start(int64_t totalBytes, uint32_t nowMs) {
+void UploadEstimate::Start(int64_t totalBytes, int64_t doneBytes, uint32_t nowMs) {
     total = totalBytes;
+    startBytes = doneBytes;
     startMs = nowMs;
 }
 
 QString UploadEstimate::Text(int64_t bytesDone, uint32_t nowMs) const {
     const uint32_t elapsedMs = nowMs - startMs;
-    if (bytesDone <= 0 || bytesDone > total || elapsedMs < SettleMs)
+    bytesDone = std::min(bytesDone, total); // the last block counts whole
+    if (bytesDone <= startBytes || elapsedMs == 0)
         return QString();
-    const double bytesPerSecond = static_cast<double>(bytesDone) * 1000 / elapsedMs;
+    const double bytesPerSecond = static_cast<double>(bytesDone - startBytes) * 1000 / elapsedMs;
     const int64_t secondsLeft =
         static_cast<int64_t>(static_cast<double>(total - bytesDone) / bytesPerSecond + 0.5);
     return QStringLiteral("%1, осталось %2")

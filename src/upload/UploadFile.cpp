@@ -1,6 +1,6 @@
 #include "upload/UploadFile.h"
 
-#include <cctype>
+#include <utility>
 
 namespace {
 
@@ -9,16 +9,6 @@ constexpr uint8_t ProfileHeader = 0x01;
 constexpr uint8_t DataContent = 2;
 constexpr uint8_t SoundsContent = 3;
 constexpr char SoundSetName[] = "psnd"; // with its NUL, 5 bytes
-
-int HexDigit(uint8_t character) {
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return -1;
-}
 
 // One type byte and the file's size (32-bit little-endian) ahead of the file.
 std::vector<uint8_t> WithSizeHeader(uint8_t type, const std::vector<uint8_t>& file) {
@@ -47,51 +37,57 @@ PreparedFile ForNewerDevice(UploadKind kind, const std::vector<uint8_t>& file) {
     return {file, SoundsContent};
 }
 
+TString HexFaultMessage(const HexTextFault& fault, const TString& fileName) {
+    const TString where = TString(u"строка ") + TString(static_cast<uint32_t>(fault.line)) +
+                          u", позиция " + TString(static_cast<uint32_t>(fault.column));
+    if (fault.kind == HexTextFault::Kind::UnpairedDigit)
+        return TString(u"Файл «") + fileName + u"»: нечётное число шестнадцатеричных цифр, " +
+               u"цифра без пары: " + where + u".";
+    return TString(u"Файл «") + fileName + u"» не является шестнадцатеричным текстом: " + where +
+           u".";
+}
+
+Preparation HexFirmware(const std::vector<uint8_t>& file, const TString& fileName) {
+    HexText text = ParseHexText(file);
+    if (const auto* fault = std::get_if<HexTextFault>(&text))
+        return HexFaultMessage(*fault, fileName);
+    return PreparedFile{std::move(std::get<std::vector<uint8_t>>(text)), DataContent};
+}
+
 // Hardware 100 or below, and 300 to 400. The latter never learn a content type from the device,
 // so they send the data type.
-PreparedFile ForOlderDevice(UploadKind kind, const std::vector<uint8_t>& file) {
+Preparation ForOlderDevice(UploadKind kind, const std::vector<uint8_t>& file,
+                           const TString& fileName) {
     switch (kind) {
     case UploadKind::Firmware:
-        return {ParseHexText(file), DataContent};
+        return HexFirmware(file, fileName);
     case UploadKind::Profile:
-        return {file, DataContent};
+        return PreparedFile{file, DataContent};
     case UploadKind::Sounds:
         break;
     }
-    return {WithSoundSetName(file), DataContent};
+    return PreparedFile{WithSoundSetName(file), DataContent};
 }
 
 } // namespace
 
-std::vector<uint8_t> ParseHexText(const std::vector<uint8_t>& text) {
-    std::vector<uint8_t> bytes(text.size() / 2, 0);
-    size_t at = 0;
-    for (uint8_t& byte : bytes) {
-        while (at < text.size() && std::isspace(text[at]))
-            ++at;
-        int value = 0;
-        int digits = 0;
-        for (; digits < 2 && at < text.size() && HexDigit(text[at]) >= 0; ++digits, ++at)
-            value = value * 16 + HexDigit(text[at]);
-        if (digits == 0)
-            break;
-        byte = static_cast<uint8_t>(value);
-    }
-    return bytes;
+bool ExpectsHexFirmware(int32_t hardwareVersion) {
+    return hardwareVersion <= 100 || (hardwareVersion >= 300 && hardwareVersion <= 400);
 }
 
-std::optional<PreparedFile> PrepareUploadFile(UploadKind kind, const std::vector<uint8_t>& file,
-                                              int32_t hardwareVersion) {
+Preparation PrepareUploadFile(UploadKind kind, const std::vector<uint8_t>& file,
+                              int32_t hardwareVersion, const TString& fileName) {
+    const TString notFound(u"Файл не найден.");
     if (file.empty())
-        return std::nullopt;
-    PreparedFile prepared;
+        return notFound;
+    Preparation prepared = notFound;
     if (hardwareVersion > 400)
         prepared = ForNewerDevice(kind, file);
-    else if (hardwareVersion > 100 && hardwareVersion < 300)
+    else if (!ExpectsHexFirmware(hardwareVersion))
         prepared = PreparedFile{file, DataContent};
     else
-        prepared = ForOlderDevice(kind, file);
-    if (prepared.bytes.empty())
-        return std::nullopt;
+        prepared = ForOlderDevice(kind, file, fileName);
+    if (const auto* ready = std::get_if<PreparedFile>(&prepared); ready && ready->bytes.empty())
+        return notFound; // hex text with no digits at all
     return prepared;
 }

@@ -1,68 +1,13 @@
-#include "app/AppHarness.h"
-#include "qtsupport/QtText.h"
+// Uploads through the window against the simulated boot loaders: the group's messages, progress
+// and rate, the firmware question, the close question, and what the status says afterwards.
+#include "app/UploadApp.h"
 #include "ui/TerminalGroup.h"
-#include "ui/UpdateGroup.h"
 #include "upload/UploadFile.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <gtest/gtest.h>
-
-#include <string>
+#include <algorithm>
+#include <variant>
 
 namespace {
-
-constexpr uint32_t StepMs = 10;
-
-std::string Counting(size_t count) {
-    std::string bytes(count, '\0');
-    for (size_t at = 0; at < count; ++at)
-        bytes[at] = static_cast<char>(at * 7 + 3);
-    return bytes;
-}
-
-class UploadApp : public testing::Test {
-protected:
-    explicit UploadApp(DeviceOptions options = {}) : app(std::move(options)) {}
-
-    // Connected and identified: the window is enabled again.
-    void SetUp() override {
-        ASSERT_TRUE(app.RunUntilConnected());
-        for (uint32_t waited = 0; waited < 5000 && !app.window->isEnabled(); waited += StepMs)
-            app.Run(StepMs);
-        ASSERT_TRUE(app.window->isEnabled());
-        app.Run(2000);             // the status poll has begun
-        app.dialogs.calls.clear(); // the offer to read the configuration
-    }
-
-    // Puts the file into the kind's field as the "..." dialog would and clicks its button.
-    void Upload(UploadKind kind, const std::string& name, const std::string& bytes) {
-        app.folder.WriteFile(name, bytes);
-        Group().Row(kind).field->setText(
-            ToQString(TString((app.folder.Path() / name).u16string())));
-        Group().Row(kind).uploadButton->click();
-    }
-
-    // Runs until the upload ends; the rate label's texts seen on the way.
-    QStringList RunUntilFinished(uint32_t most = 60000) {
-        QStringList rates;
-        for (uint32_t waited = 0; waited < most && Group().CancelButton()->isEnabled();
-             waited += StepMs) {
-            app.Run(StepMs);
-            const QString rate = Group().RateLabel()->text();
-            if (!rate.isEmpty() && (rates.isEmpty() || rates.back() != rate))
-                rates << rate;
-        }
-        return rates;
-    }
-
-    const UpdateGroup& Group() const { return app.Main().Update(); }
-    QString Status() const { return Group().StatusLabel()->text(); }
-
-    AppHarness app;
-};
 
 class FirmwareUploadApp : public UploadApp {
 protected:
@@ -82,12 +27,13 @@ TEST_F(FirmwareUploadApp, FirmwareReachesTheDeviceWhichComesBackAfterTheHold) {
     app.Run(100); // the final command is still on its way
     const std::vector<uint8_t> file(firmware.begin(), firmware.end());
     EXPECT_EQ(app.model.ReceivedImage(DeviceImage::Firmware),
-              PrepareUploadFile(UploadKind::Firmware, file, 401)->bytes);
+              std::get<PreparedFile>(PrepareUploadFile(UploadKind::Firmware, file, 401)).bytes);
     ASSERT_FALSE(rates.isEmpty()) << "the rate shows once the first blocks are through";
     EXPECT_TRUE(rates.front().contains(QStringLiteral("/с, осталось ")))
         << rates.front().toStdString();
     EXPECT_TRUE(Group().RateLabel()->text().isEmpty());
-    EXPECT_EQ(Group().ProgressBar()->value(), 0);
+    EXPECT_EQ(Group().ProgressBar()->value(), Group().ProgressBar()->maximum());
+    EXPECT_EQ(Group().ProgressBar()->text(), QStringLiteral("100 %"));
     EXPECT_TRUE(app.Main().Terminal().SendButton()->isEnabled());
 
     // The device restarts into its firmware: the session ends and discovery waits 10 s.
@@ -96,6 +42,61 @@ TEST_F(FirmwareUploadApp, FirmwareReachesTheDeviceWhichComesBackAfterTheHold) {
     app.Run(9000);
     EXPECT_EQ(app.linesOpened, linesBefore) << "no port is probed during the hold";
     EXPECT_TRUE(app.RunUntilConnected(5000));
+    app.Run(2000);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Прошивка записана. Устройство: ")))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().contains(QStringLiteral("HV401"))) << "the version line it reported";
+}
+
+TEST_F(FirmwareUploadApp, TheQuestionNamesFileAndDeviceAndNoSendsNothing) {
+    const size_t commandsBefore = app.Commands().size();
+    app.folder.WriteFile("image.enc", Counting(3000));
+    Group()
+        .Row(UploadKind::Firmware)
+        .field->setText(ToQString(TString((app.folder.Path() / "image.enc").u16string())));
+    Group().Row(UploadKind::Firmware).uploadButton->click(); // answered No
+    const QStringList asked = app.dialogs.Messages();
+    ASSERT_EQ(asked.size(), 1);
+    for (const char* part :
+         {"Вопрос: Записать прошивку в устройство?", "image.enc", "3", "Korvan K2",
+          "аппаратная версия 401", "серийный номер 860000000000001", "Устройство перезапустится."})
+        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(part)))
+            << part << " in " << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QStringLiteral("Внимание")));
+    EXPECT_FALSE(Uploading());
+    EXPECT_FALSE(Group().CancelButton()->isEnabled());
+    app.Run(1000);
+    EXPECT_TRUE(app.model.ReceivedImage(DeviceImage::Firmware).empty());
+    EXPECT_GE(app.Commands().size(), commandsBefore) << "the session goes on as before";
+}
+
+TEST_F(FirmwareUploadApp, HexTextForADeviceThatTakesBytesIsPointedOut) {
+    app.dialogs.calls.clear();
+    Upload(UploadKind::Firmware, "hex.enc", "0A1B2C\r\n3D4E5F\r\n");
+    const QStringList asked = app.dialogs.Messages();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("похож на шестнадцатеричный текст")));
+    EXPECT_TRUE(Uploading()) << "the user may still go on";
+}
+
+// While the device is told to restart, the upload can be neither cancelled nor cut off by
+// closing the window: the window closes once the final command is out.
+TEST_F(FirmwareUploadApp, TheClosingPhaseFinishesBeforeACancelOrTheClose) {
+    Upload(UploadKind::Firmware, "new.enc", Counting(3000));
+    QProgressBar* bar = Group().ProgressBar();
+    for (uint32_t waited = 0; waited < 20000 && bar->value() < bar->maximum(); waited += 1)
+        app.Run(1);
+    ASSERT_TRUE(Uploading()) << "the final command is still due";
+    EXPECT_FALSE(Group().CancelButton()->isEnabled());
+    Group().CancelButton()->click();
+    app.dialogs.calls.clear();
+    EXPECT_FALSE(app.window->close()) << "not yet";
+    EXPECT_TRUE(app.dialogs.calls.empty()) << "nothing to ask";
+    app.Run(200);
+    EXPECT_EQ(Status(), QStringLiteral("Прошивка завершена успешно"));
+    EXPECT_EQ(app.model.CompletedUploads(), 1) << "the final command reached the device";
+    EXPECT_NE(app.folder.ReadFile("log.txt").find("CloseQuery received"), std::string::npos)
+        << "the window closed once the upload was through";
 }
 
 TEST_F(FirmwareUploadApp, ButtonDoesNothingWithAnEmptyFieldOrWithoutASession) {
@@ -114,6 +115,7 @@ TEST_F(FirmwareUploadApp, ButtonDoesNothingWithAnEmptyFieldOrWithoutASession) {
 
 TEST_F(FirmwareUploadApp, ClosingDuringAnUploadAsksBeforeCancelling) {
     Upload(UploadKind::Firmware, "new.enc", Counting(40000));
+    app.dialogs.calls.clear(); // the firmware question
     app.Run(200);
     ASSERT_TRUE(Group().CancelButton()->isEnabled());
 
@@ -126,12 +128,14 @@ TEST_F(FirmwareUploadApp, ClosingDuringAnUploadAsksBeforeCancelling) {
     EXPECT_TRUE(Group().CancelButton()->isEnabled()) << "the upload goes on";
 
     EXPECT_TRUE(app.window->close());
-    EXPECT_EQ(Status(), QStringLiteral("Отменено пользователем."));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Отменено пользователем.")))
+        << Status().toStdString();
     EXPECT_EQ(app.Port(), nullptr);
 }
 
 TEST_F(FirmwareUploadApp, ATerminationRequestClosesWithoutAsking) {
     Upload(UploadKind::Firmware, "new.enc", Counting(40000));
+    app.dialogs.calls.clear(); // the firmware question
     app.Run(200);
     ASSERT_TRUE(Group().CancelButton()->isEnabled());
     app.window->CloseOnRequest();
@@ -162,9 +166,19 @@ TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesO
     RunUntilFinished(20000);
     EXPECT_FALSE(Group().CancelButton()->isEnabled());
     // The session ends once the upload has given up, and discovery opens the port again.
+    for (uint32_t waited = 0; waited < 3000 && app.Port(); waited += StepMs)
+        app.Run(StepMs);
+    EXPECT_TRUE(
+        Status().endsWith(QStringLiteral("Связь с устройством потеряна во время загрузки.")))
+        << Status().toStdString();
+    EXPECT_TRUE(app.Main().Update().Row(UploadKind::Firmware).uploadButton->isEnabled());
     app.Run(3000);
     EXPECT_GT(app.linesOpened, linesBefore);
-    EXPECT_NE(app.Port(), nullptr) << "the device is found again";
+    ASSERT_NE(app.Port(), nullptr) << "the device is found again";
+    app.Run(2000);
+    EXPECT_TRUE(Status().startsWith(
+        QStringLiteral("Устройство снова на связи, загрузка не завершена. Устройство: ")))
+        << Status().toStdString();
 }
 
 class ProfileUploadApp : public UploadApp {

@@ -21,6 +21,7 @@ public:
         payloads.emplace_back(payload, payload + length);
     }
     void UploadTick() override {}
+    void LineActive() override {}
 
     bool raw = false;
     Bytes rawBytes;

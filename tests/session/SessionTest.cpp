@@ -274,6 +274,7 @@ public:
     void HandleRawReply(const uint8_t*, size_t) override {}
     void HandleUploadPayload(const uint8_t*, size_t) override { port.FirmwareDone(); }
     void UploadTick() override {}
+    void LineActive() override {}
 
 private:
     CPort& port;

@@ -241,6 +241,22 @@ TEST_F(BlockProtocol, SilenceRepeatsTheBlockEvery300MsFiveTimesThenFails) {
     EXPECT_EQ(port->Count("FirmwareDone"), 0);
 }
 
+// The request's answer may take a while on a device that reports meanwhile: each of its lines
+// restarts the wait, which a silent device gets only once.
+TEST_F(BlockProtocol, LinesFromAChattyDeviceRestartTheWaitForTheRequestAnswer) {
+    device.requestAnswer = std::nullopt;
+    ASSERT_TRUE(Start(UploadKind::Firmware, Counting(70), 150));
+    const Bytes line = LinkFrame::LinePayload(LinkFrame::TextPayload, "#R !1! 00");
+    for (int tick = 0; tick < 10; ++tick) {
+        Tick();
+        end->Deliver(DeviceFrameOf(line));
+        port->PollInput();
+    }
+    EXPECT_TRUE(port->With("Finished:").empty()) << "1 s and still waiting";
+    Tick(3);
+    EXPECT_EQ(port->With("Finished:"), std::vector<std::string>{"Finished:ОШИБКА открытия файла"});
+}
+
 TEST_F(BlockProtocol, OlderDeviceRejectionIsLoggedAndTheSameBlockRepeated) {
     device.answer = [this](int index, uint32_t offset) -> std::optional<Bytes> {
         if (index == 0)

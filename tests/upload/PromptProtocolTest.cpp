@@ -271,10 +271,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ProfileFailure{"NoBlockSizeInOneSecond",
                                    [](ProfileBootLoader& d) { d.answerStart = false; }, 10,
                                    "ОШИБКА. Нет ответа."},
+                    ProfileFailure{"BlockSizeZero", [](ProfileBootLoader& d) { d.blockSize = 0; },
+                                   0, "ОШИБКА. Устройство запросило блоки размером 0 байт."},
                     ProfileFailure{"StillStoringWithoutAnotherStatus",
                                    [](ProfileBootLoader& d) { d.finalStatuses = {0x03}; }, 1,
                                    "ОШИБКА. Нет ответа."}),
     [](const testing::TestParamInfo<ProfileFailure>& info) { return info.param.name; });
+
+// A device that keeps talking while it prepares is alive: each of its lines restarts the wait for
+// the block size, which a silent device gets only once.
+TEST_F(PromptProfile, LinesFromAChattyDeviceRestartTheWaitForTheBlockSize) {
+    bootLoader.answerStart = false;
+    ASSERT_TRUE(Start(UploadKind::Sounds, Counting(10), 50));
+    const Bytes line = LinkFrame::LinePayload(LinkFrame::TextPayload, "#R !1! 00");
+    for (int tick = 0; tick < 30; ++tick) {
+        Tick();
+        end->Deliver(DeviceFrameOf(line));
+        port->PollInput();
+    }
+    EXPECT_TRUE(port->With("Finished:").empty()) << "3 s and still waiting";
+    Tick(10);
+    EXPECT_EQ(port->With("Finished:"), std::vector<std::string>{"Finished:ОШИБКА. Нет ответа."});
+    EXPECT_EQ(RawWrites().size(), 0u) << "nothing went out but the start command";
+}
 
 TEST_F(PromptProfile, CapacityJustEnoughIsAccepted) {
     bootLoader.capacity = 10;

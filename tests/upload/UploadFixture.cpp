@@ -47,10 +47,8 @@ void UploadTest::Connect() {
 bool UploadTest::Start(UploadKind kind, const Bytes& file, int32_t hardwareVersion) {
     Exchange();
     startOfUpload = wire.size();
-    std::unique_ptr<LinkUpload> upload = StartUpload(*port, kind, file, hardwareVersion);
-    if (!upload)
+    if (!StartUpload(*port, kind, file, hardwareVersion))
         return false;
-    port->SetUpload(std::move(upload));
     Exchange();
     return true;
 }

@@ -1,12 +1,20 @@
 // Starting, cancelling and replacing uploads on the session's link.
 #include "upload/UploadFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class UploadStart : public UploadTest {
 protected:
     UploadStart() { Connect(); }
 };
+
+// Firmware for the prompt protocol: one record of eight bytes, as hexadecimal text.
+Bytes HexFirmware() {
+    const std::string text = "00080102030405060708\r\n";
+    return Bytes(text.begin(), text.end());
+}
 
 TEST_F(UploadStart, ReadableButEmptyFileEndsAtOnceWithoutTouchingTheLine) {
     EXPECT_FALSE(Start(UploadKind::Firmware, {}, 401));
@@ -21,7 +29,7 @@ TEST(UploadWithoutSession, DoesNotStart) {
     WritePacer pacer{clock};
     MemoryLinePair pair = MakeMemoryLine(&clock);
     UploadPort port(std::move(pair.line), TString(u"COM3"), TString(u"(COM3)"), pacer);
-    EXPECT_EQ(StartUpload(port, UploadKind::Sounds, Counting(10), 401), nullptr);
+    EXPECT_FALSE(StartUpload(port, UploadKind::Sounds, Counting(10), 401));
     EXPECT_TRUE(port.events.empty());
     EXPECT_TRUE(pair.end->TakeWritten().empty());
 }
@@ -38,7 +46,7 @@ TEST_F(UploadStart, DropsTheQueuedCommandsAndSuspendsThePump) {
 }
 
 TEST_F(UploadStart, CancelDuringTheBootPromptHandsTheLineBack) {
-    ASSERT_TRUE(Start(UploadKind::Firmware, Counting(10), 50));
+    ASSERT_TRUE(Start(UploadKind::Firmware, HexFirmware(), 50));
     Tick(3);
     CancelUpload(*port, TString(u"Отменено пользователем."));
     EXPECT_EQ(port->events.back(), "Finished:Отменено пользователем.");
@@ -52,19 +60,39 @@ TEST_F(UploadStart, CancelDuringTheBootPromptHandsTheLineBack) {
     EXPECT_EQ(port->With("Finished:").size(), 1u) << "nothing runs any more";
 }
 
-TEST_F(UploadStart, SecondStartReplacesTheRunningUpload) {
-    ASSERT_TRUE(Start(UploadKind::Firmware, Counting(10), 50));
+TEST_F(UploadStart, SecondStartIsRefusedWhileOneRuns) {
+    ASSERT_TRUE(Start(UploadKind::Firmware, HexFirmware(), 50));
     Tick(3);
-    const size_t promptsBefore = RawWrites().size();
-    ASSERT_TRUE(Start(UploadKind::Sounds, Counting(10), 401));
-    Tick(15);
-    EXPECT_EQ(RawWrites().size(), 0u);
-    EXPECT_EQ(promptsBefore, 3u);
-    const std::vector<std::string> sent = SentPayloads();
-    ASSERT_EQ(sent.size(), 10u) << "five sends of the only block, each with the trailer";
-    EXPECT_EQ(sent.front(), "8:3@0+10");
-    EXPECT_EQ(port->With("Finished:"), std::vector<std::string>{"Finished:Ошибка записи файла"})
-        << "the replaced upload ends without a word";
+    EXPECT_FALSE(Start(UploadKind::Sounds, Counting(10), 401));
+    EXPECT_TRUE(port->With("Finished:").empty()) << "the running upload goes on, cancellable";
+    EXPECT_TRUE(SentPayloads().empty() || SentPayloads().back() == " ReStarT");
+    CancelUpload(*port, TString(u"Отменено пользователем."));
+    EXPECT_EQ(port->With("Finished:"),
+              std::vector<std::string>{"Finished:Отменено пользователем."});
 }
 
+// Whatever asks the link to send while an upload runs, nothing but the upload's bytes go out;
+// what was queued is dropped when the upload ends, each with a log line naming it.
+TEST_F(UploadStart, NothingButTheUploadReachesTheLineAndQueuedCommandsAreDropped) {
+    ASSERT_TRUE(Start(UploadKind::Firmware, HexFirmware(), 50));
+    EXPECT_TRUE(port->Enqueue(TString(u" #P7?"), true, false));
+    EXPECT_FALSE(port->SendText(TString(u" gsm?")));
+    const uint8_t stray[] = {1, 2, 3};
+    port->WriteRaw(stray, sizeof stray);
+    Tick(25); // keep-alive and poll time has long come
+    for (const std::string& payload : SentPayloads())
+        EXPECT_EQ(payload, " ReStarT");
+    for (const Bytes& written : RawWrites())
+        EXPECT_EQ(written, (Bytes{'U', 'P', 'd', 'a', 't', 'e', '>', 0}));
+    EXPECT_EQ(port->QueueLength(), 1u);
+
+    CancelUpload(*port, TString(u"Отменено пользователем."));
+    EXPECT_EQ(port->QueueLength(), 0u);
+    Tick(12);
+    const std::vector<std::string> after = SentPayloads();
+    EXPECT_EQ(std::count(after.begin(), after.end(), " #P7?"), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Dropped after the upload:  #P7?"), std::string::npos) << log;
+    EXPECT_NE(log.find("Not sent during an upload: "), std::string::npos) << log;
+}
 } // namespace

@@ -1,0 +1,44 @@
+#include "ui/FirmwareQuestion.h"
+
+#include "qtsupport/QtText.h"
+#include "session/DeviceTypes.h"
+
+#include <QLocale>
+
+namespace {
+
+QString DeviceText(const FirmwareTarget& target) {
+    const QStringList types = DeviceTypeNames();
+    const int type = DeviceTypeFromHardware(TString(target.hardwareVersion));
+    QString text = types.value(type);
+    if (target.hardwareVersion >= 0)
+        text += QStringLiteral(", аппаратная версия %1").arg(target.hardwareVersion);
+    if (!target.serialNumber.IsEmpty())
+        text += QStringLiteral(", серийный номер ") + ToQString(target.serialNumber);
+    return text;
+}
+
+QString FormWarning(FirmwareForm form) {
+    switch (form) {
+    case FirmwareForm::NotHexText:
+        return QStringLiteral("\n\nВнимание: это устройство ожидает прошивку в виде "
+                              "шестнадцатеричного текста, а файл им не является.");
+    case FirmwareForm::HexTextForBytes:
+        return QStringLiteral("\n\nВнимание: файл похож на шестнадцатеричный текст, а это "
+                              "устройство ожидает двоичный файл прошивки.");
+    case FirmwareForm::AsExpected:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString FirmwareQuestionText(const FirmwareTarget& target, FirmwareForm form) {
+    return QStringLiteral(
+               "Записать прошивку в устройство?\n\nФайл: %1 (%2 байт)\nУстройство: %3\n\n"
+               "Устройство перезапустится.")
+               .arg(target.fileName, QLocale().toString(static_cast<qlonglong>(target.fileSize)),
+                    DeviceText(target)) +
+           FormWarning(form);
+}
