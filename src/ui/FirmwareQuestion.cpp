@@ -8,13 +8,16 @@
 namespace {
 
 QString DeviceText(const FirmwareTarget& target) {
-    const QStringList types = DeviceTypeNames();
+    // An unknown type is left out: the hardware version says more.
     const int type = DeviceTypeFromHardware(TString(target.hardwareVersion));
-    QString text = types.value(type);
+    QStringList parts;
+    if (type > 0)
+        parts << DeviceTypeNames().value(type);
     if (target.hardwareVersion >= 0)
-        text += QStringLiteral(", аппаратная версия %1").arg(target.hardwareVersion);
+        parts << QStringLiteral("аппаратная версия %1").arg(target.hardwareVersion);
+    QString text = parts.join(QStringLiteral(", "));
     if (!target.serialNumber.IsEmpty())
-        text += QStringLiteral(", серийный номер ") + ToQString(target.serialNumber);
+        text += QStringLiteral("\nСерийный номер: ") + ToQString(target.serialNumber);
     return text;
 }
 

@@ -18,9 +18,12 @@ UpdateGroup::UpdateGroup(QWidget* page) : GroupFrame(page) {
                      Controls::Button(this, QStringLiteral("..."), QRect(439, top, 24, 21)),
                      Controls::Button(this, uploadCaptions[row], QRect(469, top, 109, 21))};
     }
-    statusLabel = Controls::ValueLabel(this, QString(), QRect(12, 97, 386, 16));
+    // The status may use the whole row: the rate shows at its right end only during a transfer,
+    // whose messages are short.
+    statusLabel = Controls::ValueLabel(this, QString(), QRect(12, 97, 566, 16));
     rateLabel = Controls::ValueLabel(this, QString(), QRect(404, 97, 174, 16));
     rateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rateLabel->raise();
     progressBar = Controls::ProgressBar(this, QRect(12, 116, 490, 17));
     cancelButton = Controls::Button(this, QStringLiteral("Отмена"), QRect(508, 116, 70, 17));
     cancelButton->setEnabled(false);

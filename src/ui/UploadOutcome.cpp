@@ -48,7 +48,10 @@ void UploadOutcome::SessionEnding() {
         status->setText(ConnectionLost);
         awaiting = Awaiting::Reconnection;
     } else if (awaiting == Awaiting::AfterFailure) {
-        status->setText(status->text() + u' ' + ConnectionLost);
+        QString failure = status->text();
+        if (!failure.endsWith(u'.'))
+            failure += u'.';
+        status->setText(failure + u' ' + ConnectionLost);
         awaiting = Awaiting::Reconnection;
     }
 }
@@ -56,11 +59,9 @@ void UploadOutcome::SessionEnding() {
 void UploadOutcome::VersionChanged(const TString& line) {
     if (line.IsEmpty())
         return;
-    const QString device = QStringLiteral("Устройство: ") + ToQString(line);
     if (awaiting == Awaiting::NewFirmware)
-        status->setText(QStringLiteral("Прошивка записана. ") + device);
+        status->setText(QStringLiteral("Прошивка записана. ") + ToQString(line));
     else if (awaiting == Awaiting::Reconnection)
-        status->setText(QStringLiteral("Устройство снова на связи, загрузка не завершена. ") +
-                        device);
+        status->setText(QStringLiteral("Связь восстановлена, загрузка не завершена."));
     awaiting = Awaiting::Nothing;
 }

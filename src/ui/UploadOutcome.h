@@ -1,8 +1,8 @@
 #pragma once
 // What the upload status says after an upload: that the connection was lost during it (or right
-// after it failed, while the device may still sit in its boot loader), and once the device is
-// identified again after a firmware upload or such a loss, its version line, so that the user
-// sees whether the update took.
+// after it failed, while the device may still sit in its boot loader), that it is back once it is
+// identified again after such a loss, and after a firmware upload the version line the restarted
+// device reports, so that the user sees whether the update took.
 #include "upload/UploadKind.h"
 
 #include <QObject>

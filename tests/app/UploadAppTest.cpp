@@ -43,7 +43,7 @@ TEST_F(FirmwareUploadApp, FirmwareReachesTheDeviceWhichComesBackAfterTheHold) {
     EXPECT_EQ(app.linesOpened, linesBefore) << "no port is probed during the hold";
     EXPECT_TRUE(app.RunUntilConnected(5000));
     app.Run(2000);
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("Прошивка записана. Устройство: ")))
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Прошивка записана. ver: ")))
         << Status().toStdString();
     EXPECT_TRUE(Status().contains(QStringLiteral("HV401"))) << "the version line it reported";
 }
@@ -59,7 +59,7 @@ TEST_F(FirmwareUploadApp, TheQuestionNamesFileAndDeviceAndNoSendsNothing) {
     ASSERT_EQ(asked.size(), 1);
     for (const char* part :
          {"Вопрос: Записать прошивку в устройство?", "image.enc", "3", "Korvan K2",
-          "аппаратная версия 401", "серийный номер 860000000000001", "Устройство перезапустится."})
+          "аппаратная версия 401", "Серийный номер: 860000000000001", "Устройство перезапустится."})
         EXPECT_TRUE(asked[0].contains(QString::fromUtf8(part)))
             << part << " in " << asked[0].toStdString();
     EXPECT_FALSE(asked[0].contains(QStringLiteral("Внимание")));
@@ -176,9 +176,7 @@ TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesO
     EXPECT_GT(app.linesOpened, linesBefore);
     ASSERT_NE(app.Port(), nullptr) << "the device is found again";
     app.Run(2000);
-    EXPECT_TRUE(Status().startsWith(
-        QStringLiteral("Устройство снова на связи, загрузка не завершена. Устройство: ")))
-        << Status().toStdString();
+    EXPECT_EQ(Status(), QStringLiteral("Связь восстановлена, загрузка не завершена."));
 }
 
 class ProfileUploadApp : public UploadApp {
