@@ -246,12 +246,7 @@ TEST_F(BlockProtocol, SilenceRepeatsTheBlockEvery300MsFiveTimesThenFails) {
 TEST_F(BlockProtocol, LinesFromAChattyDeviceRestartTheWaitForTheRequestAnswer) {
     device.requestAnswer = std::nullopt;
     ASSERT_TRUE(Start(UploadKind::Firmware, Counting(70), 150));
-    const Bytes line = LinkFrame::LinePayload(LinkFrame::TextPayload, "#R !1! 00");
-    for (int tick = 0; tick < 10; ++tick) {
-        Tick();
-        end->Deliver(DeviceFrameOf(line));
-        port->PollInput();
-    }
+    TickWhileTheDeviceTalks(10);
     EXPECT_TRUE(port->With("Finished:").empty()) << "1 s and still waiting";
     Tick(3);
     EXPECT_EQ(port->With("Finished:"), std::vector<std::string>{"Finished:ОШИБКА открытия файла"});

@@ -283,12 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PromptProfile, LinesFromAChattyDeviceRestartTheWaitForTheBlockSize) {
     bootLoader.answerStart = false;
     ASSERT_TRUE(Start(UploadKind::Sounds, Counting(10), 50));
-    const Bytes line = LinkFrame::LinePayload(LinkFrame::TextPayload, "#R !1! 00");
-    for (int tick = 0; tick < 30; ++tick) {
-        Tick();
-        end->Deliver(DeviceFrameOf(line));
-        port->PollInput();
-    }
+    TickWhileTheDeviceTalks(30);
     EXPECT_TRUE(port->With("Finished:").empty()) << "3 s and still waiting";
     Tick(10);
     EXPECT_EQ(port->With("Finished:"), std::vector<std::string>{"Finished:ОШИБКА. Нет ответа."});

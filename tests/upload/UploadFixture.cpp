@@ -85,6 +85,15 @@ void UploadTest::Tick(int count) {
     }
 }
 
+void UploadTest::TickWhileTheDeviceTalks(int count) {
+    const Bytes line = LinkFrame::LinePayload(LinkFrame::TextPayload, "#R !1! 00");
+    for (int i = 0; i < count && port; ++i) {
+        Tick();
+        end->Deliver(DeviceFrameOf(line));
+        port->PollInput();
+    }
+}
+
 namespace {
 
 std::string Describe(const uint8_t* payload, size_t length) {

@@ -62,6 +62,9 @@ protected:
     void Advance(uint32_t ms);
     // Ticks the link every 100 ms, time passing in between.
     void Tick(int count = 1);
+    // As Tick, and after each tick the device sends a text line, as a device that reports
+    // while it works does.
+    void TickWhileTheDeviceTalks(int count);
 
     // Payloads of the frames written since the upload started, described as "6:3@64+64"
     // (command, content type, offset, data length), "B:2", "P" or the request's name.
