@@ -87,8 +87,13 @@ void RadioUnits::FillTable() {
     int32_t special = FirstZone + NumberedUnits;
     for (const char16_t* name : SpecialZones)
         table[special++] = Unit{-1, ZoneColumn, TString(name), TString()};
-    for (int32_t user = 0; user < NumberedUnits; ++user)
-        table[FirstUserDevices + user] = Unit{user, UserColumn, ParameterText(user), TString()};
+    for (int32_t user = 0; user < NumberedUnits; ++user) {
+        // A user without a name still needs one in the menus and the list.
+        TString name = ParameterText(user);
+        if (ToQString(name).trimmed().isEmpty())
+            name = TString(u"Пользователь ") + (user + 1);
+        table[FirstUserDevices + user] = Unit{user, UserColumn, name, TString()};
+    }
     for (int32_t n = 1; n <= NumberedUnits; ++n)
         table[FirstThermometer + n - 1] =
             Unit{-1, ThermometerColumn, NumberedName(u"Термометр", n), TString(u"%")};
