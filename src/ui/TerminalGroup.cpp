@@ -98,13 +98,13 @@ void TerminalGroup::RemoveFirstLine() {
     QTextDocument* document = transcript->document();
     QScrollBar* scroll = transcript->verticalScrollBar();
     const bool atBottom = scroll->value() == scroll->maximum();
-    const int removedHeight =
-        qRound(document->documentLayout()->blockBoundingRect(document->firstBlock()).height());
+    const qreal heightBefore = document->documentLayout()->documentSize().height();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    const qreal removed = heightBefore - document->documentLayout()->documentSize().height();
     if (!atBottom)
-        scroll->setValue(scroll->value() - removedHeight);
+        scroll->setValue(scroll->value() - qRound(removed));
 }
 
 // Lines go in through a cursor of their own, so the user's selection stays; the view follows
