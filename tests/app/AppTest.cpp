@@ -60,6 +60,11 @@ TEST(App, FoundDeviceIsIdentifiedAndPolledOnTheMainPage) {
     EXPECT_EQ(connection.SerialNumberField()->text(), "860000000000001");
     EXPECT_EQ(connection.DeviceTypeList()->currentText(), "Korvan K1");
     EXPECT_EQ(state->text(), "Подключено: MEM0, 115200 бод, Korvan K1");
+    DeviceSession& session = app.connection->Session();
+    emit session.UploadStarted();
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 115200 бод, Korvan K1. Загрузка в устройство…");
+    emit session.UploadEnded(TString());
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 115200 бод, Korvan K1");
     EXPECT_TRUE(window.Pages()->isTabVisible(TForm1::RadioTab));
     EXPECT_GT(window.Pages()->count(), 2); // the settings pages of the type were built
     EXPECT_EQ(app.dialogs.Messages(), QStringList{"Вопрос: Считать настройки с устройства?"});
