@@ -39,6 +39,7 @@ constexpr int groupFrameExtra = 12;
 constexpr int blockGap = 28;
 constexpr int tableRowHeight = 21;
 constexpr int rangeFieldPadding = 24; // frame, text margins and room for the cursor
+constexpr int rangeFieldLeast = 56;   // short ranges still line up as one column
 // A template that expands itself would otherwise recurse until the stack runs out.
 constexpr int maxTemplateDepth = 8;
 // Templates that expand others several times multiply: a few lines can ask for millions of
@@ -83,7 +84,8 @@ void FitToRange(QLineEdit* edit, const EditLimits& limits) {
     const QFontMetrics metrics(edit->font());
     const int text =
         std::max(metrics.horizontalAdvance(lowest), metrics.horizontalAdvance(highest));
-    edit->resize(std::min(edit->width(), text + rangeFieldPadding), edit->height());
+    edit->resize(std::min(edit->width(), std::max(rangeFieldLeast, text + rangeFieldPadding)),
+                 edit->height());
     edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const QString range = QStringLiteral("Допустимые значения: от %1 до %2").arg(lowest, highest);
     edit->setToolTip(edit->toolTip().isEmpty() ? range : edit->toolTip() + u'\n' + range);

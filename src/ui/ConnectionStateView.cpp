@@ -18,7 +18,8 @@ namespace {
 // What the line says besides what the session and discovery hold now.
 struct ConnectionMemory {
     bool uploading = false;
-    TString lostPort; // the port of the session that ended, until the next one starts
+    bool searched = false; // a discovery pass ran since the last session
+    TString lostPort;      // the port of the session that ended, until the next one starts
 };
 
 QString PortList(const PortDiscovery& discovery) {
@@ -30,7 +31,9 @@ QString PortList(const PortDiscovery& discovery) {
 }
 
 QString SearchingText(const PortDiscovery& discovery, const ConnectionMemory& memory) {
-    const QString searching = QStringLiteral("Поиск устройства: ") + PortList(discovery);
+    const QString searching = memory.searched
+                                  ? QStringLiteral("Поиск устройства: ") + PortList(discovery)
+                                  : QStringLiteral("Поиск устройства…");
     if (memory.lostPort.IsEmpty())
         return searching;
     return QStringLiteral("Связь с устройством на %1 потеряна. ").arg(ToQString(memory.lostPort)) +
@@ -80,6 +83,7 @@ void ShowConnectionState(DeviceSession& session, const PortDiscovery& discovery,
     QObject::connect(&session, &DeviceSession::Ending, label, [&session, memory] {
         memory->lostPort = session.ActivePort()->PortName();
         memory->uploading = false;
+        memory->searched = false;
     });
     QObject::connect(&session, &DeviceSession::ShuttingDown, label,
                      [memory] { memory->lostPort = TString(); });
@@ -94,7 +98,10 @@ void ShowConnectionState(DeviceSession& session, const PortDiscovery& discovery,
     QObject::connect(&session, &DeviceSession::Ended, label, show);
     QObject::connect(&session, &DeviceSession::VersionChanged, label, show);
     QObject::connect(&session, &DeviceSession::Identified, label, show);
-    QObject::connect(&portTimer, &PortTimer::DiscoveryPassed, label, show);
+    QObject::connect(&portTimer, &PortTimer::DiscoveryPassed, label, [memory, show] {
+        memory->searched = true;
+        show();
+    });
     QObject::connect(pages, &QTabWidget::currentChanged, label, show);
     show();
 }

@@ -35,7 +35,7 @@ TEST(App, FoundDeviceIsIdentifiedAndPolledOnTheMainPage) {
     TForm1& window = *app.window;
     ConnectionGroup& connection = app.Main().Connection();
     const QLabel* state = window.Header().ConnectionStateLabel();
-    EXPECT_EQ(state->text(), "Поиск устройства: нет доступных портов");
+    EXPECT_EQ(state->text(), "Поиск устройства…");
     app.silent = true;
     app.Run(1000);
     EXPECT_EQ(state->text(), "Поиск устройства: порты MEM0");
