@@ -130,8 +130,7 @@ void RadioUnits::UnitParameterEdited(int32_t number) {
 
     std::vector<TString> devices = DistinctTokens(ParameterText(number));
     std::erase_if(devices, [&](const TString& token) { return !IsDeviceToken(*unit, token); });
-    if (devices.empty())
-        return;
+    // A thermometer slot left without a device says so with "0", also one that was empty.
     const TString none = unit->marker.IsEmpty() ? TString() : TString(u"0");
     for (const auto& [otherNumber, other] : table) {
         if (otherNumber == number || other.column != unit->column)
@@ -141,7 +140,7 @@ void RadioUnits::UnitParameterEdited(int32_t number) {
         std::erase_if(left, [&](const TString& token) {
             return std::find(devices.begin(), devices.end(), token) != devices.end();
         });
-        if (left.size() != listed.size())
+        if (left.size() != listed.size() || (left.empty() && !none.IsEmpty()))
             ChangeParameterText(otherNumber, left.empty() ? none : Joined(left));
     }
 }
