@@ -35,7 +35,8 @@ QString Stamped(const QString& mark, const TString& line) {
 // A transcript line as Stamped writes a received "#R" line.
 bool IsRadioLine(const QString& text) {
     const qsizetype mark = text.indexOf(u' ') + 1;
-    return mark > 0 && QStringView(text).mid(mark).startsWith(ReceivedMark + QStringLiteral("#R"));
+    return mark > 0 &&
+           QStringView(text).mid(mark).startsWith(ReceivedMark + ToQString(RadioLinePrefix));
 }
 
 } // namespace
