@@ -37,6 +37,16 @@ void ReturnFocus(QLineEdit* edit) {
         edit->setFocus(Qt::OtherFocusReason);
 }
 
+// Which field and what it takes: the message itself names only "редактирования".
+QString IntegerFieldDetails(const QLineEdit& control, int32_t minimum, int32_t maximum) {
+    const QString range =
+        QStringLiteral("допустимы целые числа от %1 до %2.").arg(minimum).arg(maximum);
+    const QString caption = control.accessibleName();
+    if (caption.isEmpty())
+        return range.left(1).toUpper() + range.mid(1);
+    return QStringLiteral("Поле «%1»: ").arg(caption) + range;
+}
+
 } // namespace
 
 bool CheckIntegerField(const QLineEdit& control, const QString& fieldName, MessageSink& owner,
@@ -49,7 +59,8 @@ bool CheckIntegerField(const QLineEdit& control, const QString& fieldName, Messa
         if (minimum <= value && value <= maximum)
             return true;
     }
-    owner.ShowError(QString::fromUtf16(integerErrorPrefix) + fieldName, Caption());
+    owner.ShowErrorWithDetails(QString::fromUtf16(integerErrorPrefix) + fieldName, Caption(),
+                               IntegerFieldDetails(control, minimum, maximum));
     return false;
 }
 

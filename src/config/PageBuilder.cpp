@@ -38,14 +38,14 @@ constexpr int groupContentStart = 30;
 constexpr int groupFrameExtra = 12;
 constexpr int blockGap = 28;
 constexpr int tableRowHeight = 21;
+constexpr int rangeFieldPadding = 24; // frame, text margins and room for the cursor
+constexpr int rangeFieldLeast = 56;   // short ranges still line up as one column
 // A template that expands itself would otherwise recurse until the stack runs out.
 constexpr int maxTemplateDepth = 8;
 // Templates that expand others several times multiply: a few lines can ask for millions of
 // controls. The whole build stops at these bounds.
 constexpr int maxInputControls = 10000;
 constexpr int maxTemplateExpansions = 2000;
-
-const Qt::Edges inputAnchors = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
 
 // Client area of a page of the page control: that of its page stack.
 QRect PageArea(QTabWidget* pages) {
@@ -63,6 +63,32 @@ QString MissingText(const char16_t* key) {
 
 QString MissingTexts(const char16_t* key) {
     return Quoted(key) + QStringLiteral(" is missing or not a list of texts");
+}
+
+// A disabled control drawn in the colours of an enabled one.
+void ShowAsEnabled(QWidget* control) {
+    QPalette palette = control->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    control->setPalette(palette);
+}
+
+// A number field is as wide as its longest value, not as the page: it keeps that width.
+bool HasRangeWidth(const QWidget& control) {
+    return control.sizePolicy().horizontalPolicy() == QSizePolicy::Fixed;
+}
+
+void FitToRange(QLineEdit* edit, const EditLimits& limits) {
+    const QString lowest = QString::number(limits.minimum);
+    const QString highest = QString::number(limits.maximum);
+    const QFontMetrics metrics(edit->font());
+    const int text =
+        std::max(metrics.horizontalAdvance(lowest), metrics.horizontalAdvance(highest));
+    edit->resize(std::min(edit->width(), std::max(rangeFieldLeast, text + rangeFieldPadding)),
+                 edit->height());
+    edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const QString range = QStringLiteral("Допустимые значения: от %1 до %2").arg(lowest, highest);
+    edit->setToolTip(edit->toolTip().isEmpty() ? range : edit->toolTip() + u'\n' + range);
 }
 
 SpecialKind SpecialOf(const QString& name) {
@@ -100,10 +126,12 @@ int PageBuilder::Build(QWidget* container, const QJsonArray& elements, int start
     int width = 10000;
     for (const QWidget* member : members) {
         left = std::max(left, member->x());
-        width = std::min(width, member->width());
+        if (!HasRangeWidth(*member))
+            width = std::min(width, member->width());
     }
     for (QWidget* member : members)
-        member->setGeometry(left, member->y(), width, member->height());
+        member->setGeometry(left, member->y(), HasRangeWidth(*member) ? member->width() : width,
+                            member->height());
     return y;
 }
 
@@ -300,7 +328,11 @@ int PageBuilder::BuildEditList(QWidget* container, const QJsonObject& element, i
     for (qsizetype i = 0; i < captions->size(); ++i) {
         const QLabel* label = MakeLabel((*captions)[i], container, y);
         auto* edit = new QLineEdit(container);
-        PlaceInput(edit, container, y, label->x() + label->width() + 8, hints->value(i));
+        PlaceInput(edit, container, y, label->x() + label->width() + 8, hints->value(i),
+                   limits ? Qt::LeftEdge | Qt::TopEdge : inputAnchors);
+        edit->setAccessibleName((*captions)[i]); // names the field in its error messages
+        if (limits)
+            FitToRange(edit, *limits);
         context.events.WireListEdit(edit);
         context.model.RegisterEdit(edit, special, limits);
         group.push_back(edit);
@@ -422,6 +454,8 @@ int PageBuilder::BuildRichEdit(QWidget* container, const QJsonObject& element, i
     box->setGeometry(12, y + 12, container->width() - 24, *height);
     box->setReadOnly(true);
     box->setEnabled(false);
+    ShowAsEnabled(box); // a help text: not for input, but to be read
+    Anchor(box, inputAnchors);
     TakeWheelOnlyWithFocus(box);
     const std::optional<QString> path = InterfaceFilePath(*file);
     if (!path)
@@ -478,10 +512,10 @@ QLabel* PageBuilder::MakeLabel(const QString& text, QWidget* container, int y) {
 }
 
 void PageBuilder::PlaceInput(QWidget* control, QWidget* container, int y, int x,
-                             const QString& hint) {
+                             const QString& hint, Qt::Edges anchors) {
     Controls::SetRegularWeight(control);
     control->setGeometry(x, y, container->width() - x - inputRightMargin, inputHeight);
-    Anchor(control, inputAnchors);
+    Anchor(control, anchors);
     if (!hint.isEmpty())
         control->setToolTip(hint);
 }

@@ -71,7 +71,9 @@ private:
                     std::vector<int32_t> values, const QString& hint, AlignmentGroup& group);
     void AddTabPicture(int tabIndex, const QString& caption);
     QLabel* MakeLabel(const QString& text, QWidget* container, int y);
-    void PlaceInput(QWidget* control, QWidget* container, int y, int x, const QString& hint);
+    static constexpr Qt::Edges inputAnchors = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+    void PlaceInput(QWidget* control, QWidget* container, int y, int x, const QString& hint,
+                    Qt::Edges anchors = inputAnchors);
 
     std::optional<QString> Text(const QJsonValue& value) const;
     std::optional<QStringList> Texts(const QJsonValue& value) const;

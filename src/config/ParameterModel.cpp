@@ -150,8 +150,9 @@ void ApplyDeviceText(const Parameter& parameter, const TString& text) {
         break;
     }
     auto* edit = static_cast<QLineEdit*>(parameter.control);
+    // Read as the C function atol reads it: "30s" is 30.
     if (parameter.special == SpecialKind::Integer)
-        edit->setText(QString::number(DecimalValue(text) - parameter.offset));
+        edit->setText(QString::number(int64_t{text.ToInt()} - parameter.offset));
     else
         edit->setText(ToQString(text));
 }

@@ -87,8 +87,13 @@ void RadioUnits::FillTable() {
     int32_t special = FirstZone + NumberedUnits;
     for (const char16_t* name : SpecialZones)
         table[special++] = Unit{-1, ZoneColumn, TString(name), TString()};
-    for (int32_t user = 0; user < NumberedUnits; ++user)
-        table[FirstUserDevices + user] = Unit{user, UserColumn, ParameterText(user), TString()};
+    for (int32_t user = 0; user < NumberedUnits; ++user) {
+        // A user without a name still needs one in the menus and the list.
+        TString name = ParameterText(user);
+        if (ToQString(name).trimmed().isEmpty())
+            name = TString(u"Пользователь ") + (user + 1);
+        table[FirstUserDevices + user] = Unit{user, UserColumn, name, TString()};
+    }
     for (int32_t n = 1; n <= NumberedUnits; ++n)
         table[FirstThermometer + n - 1] =
             Unit{-1, ThermometerColumn, NumberedName(u"Термометр", n), TString(u"%")};
@@ -125,8 +130,7 @@ void RadioUnits::UnitParameterEdited(int32_t number) {
 
     std::vector<TString> devices = DistinctTokens(ParameterText(number));
     std::erase_if(devices, [&](const TString& token) { return !IsDeviceToken(*unit, token); });
-    if (devices.empty())
-        return;
+    // A thermometer slot left without a device says so with "0", also one that was empty.
     const TString none = unit->marker.IsEmpty() ? TString() : TString(u"0");
     for (const auto& [otherNumber, other] : table) {
         if (otherNumber == number || other.column != unit->column)
@@ -136,7 +140,7 @@ void RadioUnits::UnitParameterEdited(int32_t number) {
         std::erase_if(left, [&](const TString& token) {
             return std::find(devices.begin(), devices.end(), token) != devices.end();
         });
-        if (left.size() != listed.size())
+        if (left.size() != listed.size() || (left.empty() && !none.IsEmpty()))
             ChangeParameterText(otherNumber, left.empty() ? none : Joined(left));
     }
 }

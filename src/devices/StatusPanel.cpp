@@ -50,7 +50,23 @@ StatusPanel::StatusPanel(DeviceSession& session, const StatusWidgets& widgets, Q
     session.OnAnswer(" gsm?", this, [this](const TString& line) { HandleGsmReply(line); });
     connect(&session, &DeviceSession::Identified, this, &StatusPanel::IdentifyDevice);
     // The next device is offered the read again unless it is the same one.
-    connect(&session, &DeviceSession::Ended, this, [this] { settingsQuestionHandled = false; });
+    connect(&session, &DeviceSession::Ended, this, [this] {
+        settingsQuestionHandled = false;
+        ForgetLiveValues();
+    });
+}
+
+// Without a device nothing on the panel is current: the values go rather than stay on screen as
+// if they were.
+void StatusPanel::ForgetLiveValues() {
+    widgets.gsmStateLabel->clear();
+    widgets.operatorLabel->clear();
+    widgets.signalBar->setValue(0);
+    widgets.voltageLabel->clear();
+    widgets.sourceLabel->clear();
+    widgets.guardStateLabel->clear();
+    widgets.guardButton->setText(QStringLiteral("Включить"));
+    widgets.guardButton->setEnabled(true);
 }
 
 void StatusPanel::HandleStatusReply(const TString& line) {

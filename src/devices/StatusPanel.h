@@ -56,6 +56,7 @@ public:
     const TString& RememberedSerial() const { return rememberedSerial; }
 
 private:
+    void ForgetLiveValues();
     void ShowGuardState(int value);
     void ShowVoltage(int value);
     void AskOrRefresh(const TString& serial);

@@ -226,7 +226,8 @@ void ComPort::Tick() {
     }
     if (!RunPump())
         return;
-    if (--lossCountdown == 0) {
+    // A line that reported itself gone (the device was pulled) need not wait for the silence.
+    if (--lossCountdown == 0 || !LineUsable()) {
         SetBaudHunting(true);
         devicePresent = false;
         DeviceLost(); // may destroy this object

@@ -42,6 +42,9 @@ public:
     // A handler of received input is running (a modal dialog's event loop may be open in it).
     bool HandlerRunning() const { return receiving; }
 
+    // False once the line reported itself gone: nothing arrives on it any more.
+    bool LineUsable() const { return line->IsUsable(); }
+
     SimpleLog& Log() { return log; }
     const TString& PortName() const { return portName; }
     const TString& FriendlyName() const { return friendlyName; }

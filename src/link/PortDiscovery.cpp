@@ -104,8 +104,11 @@ void PortDiscovery::OpenCandidate(const PortCandidate& candidate, SimpleLog& pas
     if (name.IsEmpty())
         return;
     if (const auto found = table.find(name); found != table.end()) {
-        found->second->SetEchoFlag(true);
-        return;
+        if (found->second->LineUsable()) {
+            found->second->SetEchoFlag(true);
+            return;
+        }
+        table.erase(found); // gone (pulled out): opened anew below, if it is back
     }
     uint32_t errorCode = 0;
     std::unique_ptr<SerialLine> line = opener(candidate.path, errorCode);
@@ -130,16 +133,20 @@ void PortDiscovery::ReportOpenFailure(const TString& name, uint32_t errorCode, S
     passLog.Write(name + TString(u" cannot be opened: ") + OpenFailureReason(errorCode));
 }
 
+std::vector<TString> PortDiscovery::PortNames() const {
+    std::vector<TString> names;
+    for (const auto& entry : table)
+        names.push_back(entry.first);
+    return names;
+}
+
 void PortDiscovery::Probe() {
     for (auto& entry : table)
         entry.second->SendText(TString());
 }
 
 void PortDiscovery::PollAll() {
-    std::vector<TString> names;
-    for (const auto& entry : table)
-        names.push_back(entry.first);
-    for (const TString& name : names) {
+    for (const TString& name : PortNames()) {
         if (ComPort* port = Find(name))
             port->PollInput();
     }

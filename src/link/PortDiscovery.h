@@ -69,6 +69,8 @@ public:
     std::unique_ptr<ComPort> Take(const ComPortBase* port);
     void DestroyAll();
 
+    // Names of the ports in the table, the ones being probed, in table order.
+    std::vector<TString> PortNames() const;
     bool Empty() const { return table.empty(); }
     size_t Size() const { return table.size(); }
     ComPort* Find(const TString& portName) const;

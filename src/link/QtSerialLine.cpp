@@ -50,11 +50,13 @@ uint32_t QtSerialLine::TakeError() {
     return static_cast<uint32_t>(error);
 }
 
-// When the other end closes, the port reports a read or resource error while it stays open:
-// the line is gone for good. It is closed from the event loop, not inside the port's own
-// notification.
+// When the other end closes or the device is pulled, the port reports a read, write or resource
+// error while it stays open: the line is gone for good. It is closed from the event loop, not
+// inside the port's own notification.
 void QtSerialLine::OnError(QSerialPort::SerialPortError error) {
-    if (gone || (error != QSerialPort::ReadError && error != QSerialPort::ResourceError))
+    const bool lineLost = error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
+                          error == QSerialPort::ResourceError;
+    if (gone || !lineLost)
         return;
     gone = true;
     QMetaObject::invokeMethod(&port, &QSerialPort::close, Qt::QueuedConnection);

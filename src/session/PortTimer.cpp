@@ -59,6 +59,7 @@ void PortTimer::Run() {
     } else {
         discovery.Pass();
         discovery.Probe();
+        emit DiscoveryPassed();
     }
     SecondBeat();
 }

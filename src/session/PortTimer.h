@@ -39,6 +39,10 @@ public:
     const QTimer* HoldTimer() const { return &holdTimer; }
     bool Held() const { return holdTimer.isActive(); }
 
+signals:
+    // A discovery pass has opened and probed the ports that are present.
+    void DiscoveryPassed();
+
 private:
     void Run();
     void SecondBeat();

@@ -35,7 +35,13 @@ void ShowBatchProgress(DeviceSession& session, TForm1& window) {
             send->setEnabled(true);
         });
     QObject::connect(&session, &DeviceSession::Ended, status, [status, bar, send] {
-        status->clear();
+        // A batch cut short says how far it got; the user must know the rest did not happen.
+        if (bar->isHidden())
+            status->clear();
+        else
+            status->setText(QStringLiteral("Связь с устройством потеряна: выполнено %1 из %2")
+                                .arg(bar->value())
+                                .arg(bar->maximum()));
         bar->hide();
         send->setEnabled(true);
     });

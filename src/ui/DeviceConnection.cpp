@@ -4,6 +4,7 @@
 #include "session/CPort.h"
 #include "ui/BatchView.h"
 #include "ui/ConfigurationButtons.h"
+#include "ui/ConnectionStateView.h"
 #include "ui/ConnectionView.h"
 #include "ui/GuardGroup.h"
 #include "ui/HeaderPanel.h"
@@ -69,6 +70,7 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       uploadOutcome(session, uploads, window.Main().Update().StatusLabel()),
       uploadLock(session, SendingControls(window, radioTab)) {
     ShowConnection(session, window);
+    ShowConnectionState(session, discovery, portTimer, window);
     ShowBatchProgress(session, window);
     ShowUploadProgress(session, window, pacer.TimeSource());
     ConnectTerminal(session, window.Main().Terminal());

@@ -22,6 +22,10 @@ public:
     void ShowError(const QString& text, const QString& caption) override {
         dialogs.Error(caption, text);
     }
+    void ShowErrorWithDetails(const QString& text, const QString& caption,
+                              const QString& details) override {
+        dialogs.ErrorWithDetails(caption, text, details);
+    }
 
 private:
     Dialogs& dialogs;

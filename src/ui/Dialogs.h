@@ -12,6 +12,9 @@ public:
     virtual void Information(const QString& caption, const QString& text) = 0;
     virtual void Warning(const QString& caption, const QString& text) = 0;
     virtual void Error(const QString& caption, const QString& text) = 0;
+    // An error box whose informative text, under the message, explains it.
+    virtual void ErrorWithDetails(const QString& caption, const QString& text,
+                                  const QString& details) = 0;
     // Yes/No question; true for Yes.
     virtual bool Question(const QString& caption, const QString& text) = 0;
 

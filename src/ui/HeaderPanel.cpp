@@ -35,7 +35,11 @@ HeaderPanel::HeaderPanel(QWidget* window) : QWidget(window) {
     idlePicture = Picture(this, Pictures::Idle(ratio), QRect(4, 8, 36, 37));
     connectedPicture = Picture(this, Pictures::Connected(ratio), QRect(4, 8, 36, 37));
     connectedPicture->hide();
-    statusLabel = Controls::ValueLabel(this, QStringLiteral("Состояние"), QRect(15, 126, 245, 16));
+    // One line above the logo's emblem, up to the button group.
+    connectionStateLabel = Controls::ValueLabel(this, QString(), QRect(44, 6, 636, 16));
+    // As wide as the header: texts longer than a batch's status show while the bar is hidden.
+    statusLabel = Controls::ValueLabel(this, QStringLiteral("Состояние"), QRect(15, 126, 988, 16));
+    Anchor(statusLabel, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
 
     auto* buttonBackground = new QWidget(this);
     buttonBackground->setGeometry(683, 0, 334, 120);

@@ -23,6 +23,8 @@ public:
     void ShowConnected(bool connected);
     QLabel* IdlePicture() const { return idlePicture; }
     QLabel* ConnectedPicture() const { return connectedPicture; }
+    // The state of the connection in words, beside the pictures.
+    QLabel* ConnectionStateLabel() const { return connectionStateLabel; }
     QLabel* StatusLabel() const { return statusLabel; }
     QProgressBar* BatchProgressBar() const { return batchProgressBar; }
     QToolButton* Button(HeaderButton button) const { return buttons[static_cast<size_t>(button)]; }
@@ -32,6 +34,7 @@ private:
 
     QLabel* idlePicture;
     QLabel* connectedPicture;
+    QLabel* connectionStateLabel;
     QLabel* statusLabel;
     QProgressBar* batchProgressBar;
     std::array<QToolButton*, 4> buttons{};

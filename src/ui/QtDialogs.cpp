@@ -15,6 +15,13 @@ void QtDialogs::Error(const QString& caption, const QString& text) {
     QMessageBox::critical(owner, caption, text);
 }
 
+void QtDialogs::ErrorWithDetails(const QString& caption, const QString& text,
+                                 const QString& details) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    box.setInformativeText(details);
+    box.exec();
+}
+
 bool QtDialogs::Question(const QString& caption, const QString& text) {
     return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;

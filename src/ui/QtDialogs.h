@@ -12,6 +12,8 @@ public:
     void Information(const QString& caption, const QString& text) override;
     void Warning(const QString& caption, const QString& text) override;
     void Error(const QString& caption, const QString& text) override;
+    void ErrorWithDetails(const QString& caption, const QString& text,
+                          const QString& details) override;
     bool Question(const QString& caption, const QString& text) override;
     std::optional<QString> OpenFile(const QString& title, const QString& filter,
                                     const QString& folder) override;

@@ -6,6 +6,7 @@
 #include "qtsupport/QtText.h"
 #include "session/PortTimer.h"
 #include "support/SimpleLog.h"
+#include "ui/Dialogs.h"
 #include "ui/RadioTabSession.h"
 #include "ui/TForm1.h"
 
@@ -32,9 +33,11 @@ constexpr ColumnLook Columns[] = {{u"Номер", 80, 80},       {u"Тип", 50,
                                   {u"Термометр", 100, 100}, {u"Данные", 200, 200},
                                   {u"Время", 70, 70}};
 constexpr int ColumnCount = std::size(Columns);
+static_assert(std::size(Columns) == RadioTab::ListColumns);
 constexpr int DataColumn = static_cast<int>(RadioColumn::Data) + 1;
 constexpr int TimeColumn = static_cast<int>(RadioColumn::Time) + 1;
 
+constexpr int CellPadding = 12; // the item's margins and grid line around its text
 constexpr int CountdownFontPixels = 24;
 constexpr int AllZonesLimit = 57; // "AM" devices also take the alarm button and guard zones
 constexpr int RadioZonesLimit = 54;
@@ -61,7 +64,7 @@ RadioTab::RadioTab(TForm1& window, DeviceSession& session, SettingsPages& pages,
       devices(session, pages.Parameters(), window.RadioList(), messages, window.GeneralLog()) {
     CreateControls(window.RadioPage());
     SetUpColumns();
-    connect(deleteButton, &QPushButton::clicked, &devices, &RadioDevices::DeleteSelectedDevice);
+    connect(deleteButton, &QPushButton::clicked, this, &RadioTab::ConfirmDeletion);
     connect(addingButton, &QPushButton::clicked, &devices.Adding(), &RadioAdding::ToggleAdding);
     connect(clearTimesButton, &QPushButton::clicked, &devices, &RadioDevices::ClearTimes);
     connect(&devices.Adding(), &RadioAdding::Changed, this, &RadioTab::ShowAdding);
@@ -119,25 +122,49 @@ void RadioTab::SetUpColumns() {
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(Columns[1].minimum);
     for (int column = 0; column < ColumnCount; ++column) {
+        minimumWidths[static_cast<size_t>(column)] = Columns[column].minimum;
         header->resizeSection(column, Columns[column].width);
-        KeepMinimumWidth(column, Columns[column].minimum);
+        KeepMinimumWidth(column);
     }
     header->setSectionResizeMode(DataColumn, QHeaderView::Fixed);
     header->setSectionResizeMode(TimeColumn, QHeaderView::Fixed);
     list->viewport()->installEventFilter(this);
+    connect(list->model(), &QAbstractItemModel::dataChanged, this, &RadioTab::FitColumnsToTexts);
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this, &RadioTab::FitColumnsToTexts);
+    FitColumnsToTexts();
 }
 
-void RadioTab::KeepMinimumWidth(int column, int width) {
+void RadioTab::KeepMinimumWidth(int column) {
     QHeaderView* header = devices.Rows().List()->header();
     connect(header, &QHeaderView::sectionResized, this,
-            [this, header, column, width](int resized, int, int size) {
+            [this, header, column](int resized, int, int size) {
                 if (resized != column)
                     return;
-                if (size < width)
-                    header->resizeSection(column, width);
+                if (size < minimumWidths[static_cast<size_t>(column)])
+                    header->resizeSection(column, minimumWidths[static_cast<size_t>(column)]);
                 else if (column != DataColumn)
                     FitDataColumn();
             });
+}
+
+// Every column but "Данные" is at least as wide as its caption and its widest entry in the font in
+// use, so "Радиозона  1" is read whole; the widths of the design are the least they get.
+void RadioTab::FitColumnsToTexts() {
+    QTreeWidget* list = devices.Rows().List();
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column == DataColumn)
+            continue;
+        int widest = std::max(Columns[column].minimum, header->sectionSizeHint(column));
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            widest =
+                std::max(widest, metrics.horizontalAdvance(list->topLevelItem(row)->text(column)) +
+                                     CellPadding);
+        minimumWidths[static_cast<size_t>(column)] = widest;
+        if (header->sectionSize(column) < widest)
+            header->resizeSection(column, widest);
+    }
 }
 
 // "Данные" takes what the other columns leave of the list's width, never less than its minimum.
@@ -205,6 +232,23 @@ void RadioTab::AssignFromMenu(QAction* item) {
     const QVariant unit = item->data();
     devices.Units().Assign(row, menuColumn,
                            unit.isValid() ? std::optional<int32_t>(unit.toInt()) : std::nullopt);
+}
+
+// Deleting cannot be undone on the device: the user confirms, seeing which devices go.
+void RadioTab::ConfirmDeletion() {
+    QStringList captions;
+    QTreeWidget* list = devices.Rows().List();
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        if (list->topLevelItem(row)->isSelected())
+            captions << list->topLevelItem(row)->text(0);
+    if (captions.isEmpty())
+        return;
+    const QString question =
+        captions.size() == 1 ? QStringLiteral("Удалить радиоустройство %1?").arg(captions.first())
+                             : QStringLiteral("Удалить радиоустройства %1?")
+                                   .arg(captions.join(QStringLiteral(", ")));
+    if (window.GetDialogs().Question(QStringLiteral("Вопрос"), question))
+        devices.DeleteSelectedDevice();
 }
 
 void RadioTab::ShowAdding() {

@@ -11,6 +11,8 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <array>
+
 class DeviceSession;
 class MessageSink;
 class PortTimer;
@@ -23,6 +25,9 @@ class RadioTab : public QObject {
     Q_OBJECT
 
 public:
+    // "Номер" and the six sub-items.
+    static constexpr size_t ListColumns = 7;
+
     RadioTab(TForm1& window, DeviceSession& session, SettingsPages& pages, PortTimer& portTimer,
              MessageSink& messages);
     // The hooks given to the pages and the port timer go with the tab.
@@ -51,8 +56,11 @@ protected:
 private:
     void CreateControls(QWidget* page);
     void SetUpColumns();
-    void KeepMinimumWidth(int column, int width);
+    void KeepMinimumWidth(int column);
+    void FitColumnsToTexts();
     void FitDataColumn();
+    // "Удаление выбранного": asks, naming the selected devices, before deleting.
+    void ConfirmDeletion();
     void ShowAdding();
 
     TForm1& window;
@@ -64,6 +72,7 @@ private:
     QPushButton* clearTimesButton;
     QLabel* countdownLabel;
     QLabel* note;
+    std::array<int, ListColumns> minimumWidths{}; // per list column: captions and entries fit
     QPointer<QMenu> menu;
     QPointer<QAction> currentItem; // the menu item of the row's current value
     int menuColumn = 0;            // the sub-item the menu assigns

@@ -121,6 +121,9 @@ void TForm1::CreatePages() {
         if (deviceTypeChanged)
             deviceTypeChanged();
     });
+    TerminalGroup& terminal = mainPage->Terminal();
+    connect(&terminal, &TerminalGroup::SaveRequested, this,
+            [this, &terminal] { terminal.SaveTranscript(dialogs); });
     for (UploadKind kind : {UploadKind::Firmware, UploadKind::Profile, UploadKind::Sounds})
         connect(mainPage->Update().Row(kind).browseButton, &QPushButton::clicked, this,
                 [this, kind] { ChooseUploadFile(kind); });

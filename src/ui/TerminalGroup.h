@@ -7,7 +7,10 @@
 
 #include <functional>
 
+class Dialogs;
+class QCheckBox;
 class QComboBox;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 
@@ -36,17 +39,36 @@ public:
     void SetHistory(const QStringList& commands);
     int LineCount() const;
 
+    // The transcript's context menu: the standard entries, "Очистить" and "Сохранить в файл…".
+    QMenu* CreateContextMenu();
+    // Asks for a file and writes the transcript there (Windows-1251, CR LF); reports a failure.
+    void SaveTranscript(Dialogs& dialogs);
+    bool WriteTranscript(const QString& path) const;
+
     QTextEdit* Transcript() const { return transcript; }
     QComboBox* CommandEntry() const { return commandEntry; }
     // Batches disable it; a disabled button also stops the Enter key.
     QPushButton* SendButton() const { return sendButton; }
+    // Checked, the radio devices' "#R" lines stay out of the transcript.
+    QCheckBox* HideRadioLinesBox() const { return hideRadioLines; }
+
+signals:
+    // "Сохранить в файл…" was chosen; the window answers with SaveTranscript.
+    void SaveRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RemoveFirstLine();
     void AppendLine(const QString& text, const QColor& colour);
+    void RemoveRadioLines();
     void Remember(const QString& command);
+    // Up (older) or Down (newer) through the kept commands.
+    void WalkHistory(int step);
 
     QTextEdit* transcript;
+    QCheckBox* hideRadioLines;
     QComboBox* commandEntry;
     QPushButton* sendButton;
     SendCommand sendCommand;

@@ -1,5 +1,6 @@
 #include "ui/UpdateGroup.h"
 
+#include "qtsupport/Anchoring.h"
 #include "qtsupport/Controls.h"
 
 #include <QLabel>
@@ -27,4 +28,21 @@ UpdateGroup::UpdateGroup(QWidget* page) : GroupFrame(page) {
     progressBar = Controls::ProgressBar(this, QRect(12, 116, 490, 17));
     cancelButton = Controls::Button(this, QStringLiteral("Отмена"), QRect(508, 116, 70, 17));
     cancelButton->setEnabled(false);
+    AnchorToWidth();
+}
+
+// The group grows with the window: the file fields, the status line and the bar take the width,
+// the buttons keep to the right edge.
+void UpdateGroup::AnchorToWidth() {
+    const Qt::Edges growing = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+    const Qt::Edges right = Qt::TopEdge | Qt::RightEdge;
+    for (const FileRow& row : rows) {
+        Anchor(row.field, growing);
+        Anchor(row.browseButton, right);
+        Anchor(row.uploadButton, right);
+    }
+    Anchor(statusLabel, growing);
+    Anchor(rateLabel, right);
+    Anchor(progressBar, growing);
+    Anchor(cancelButton, right);
 }

@@ -31,6 +31,8 @@ public:
     QPushButton* CancelButton() const { return cancelButton; }
 
 private:
+    void AnchorToWidth();
+
     std::array<FileRow, 3> rows;
     QLabel* statusLabel;
     QLabel* rateLabel;

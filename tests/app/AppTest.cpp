@@ -34,7 +34,15 @@ TEST(App, FoundDeviceIsIdentifiedAndPolledOnTheMainPage) {
     AppHarness app(options);
     TForm1& window = *app.window;
     ConnectionGroup& connection = app.Main().Connection();
+    const QLabel* state = window.Header().ConnectionStateLabel();
+    EXPECT_EQ(state->text(), "Поиск устройства…");
+    app.silent = true;
+    app.Run(1000);
+    EXPECT_EQ(state->text(), "Поиск устройства: порты MEM0");
+    app.silent = false;
     ASSERT_TRUE(app.RunUntilConnected());
+    // Found at the second probe, which went out at the other rate.
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 115200 бод. Определение устройства…");
 
     EXPECT_NE(window.WaitWindow(), nullptr);
     EXPECT_FALSE(window.isEnabled());
@@ -51,6 +59,12 @@ TEST(App, FoundDeviceIsIdentifiedAndPolledOnTheMainPage) {
     EXPECT_EQ(connection.VersionLabel()->text(), "ver: Korvan GSM Конфигурация 1.58 HV406");
     EXPECT_EQ(connection.SerialNumberField()->text(), "860000000000001");
     EXPECT_EQ(connection.DeviceTypeList()->currentText(), "Korvan K1");
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 115200 бод, Korvan K1");
+    DeviceSession& session = app.connection->Session();
+    emit session.UploadStarted();
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 115200 бод, Korvan K1. Загрузка в устройство…");
+    emit session.UploadEnded(TString());
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 115200 бод, Korvan K1");
     EXPECT_TRUE(window.Pages()->isTabVisible(TForm1::RadioTab));
     EXPECT_GT(window.Pages()->count(), 2); // the settings pages of the type were built
     EXPECT_EQ(app.dialogs.Messages(), QStringList{"Вопрос: Считать настройки с устройства?"});
@@ -98,6 +112,15 @@ TEST(App, SilentDeviceEndsTheSessionAndIsFoundAgain) {
     app.silent = true;
     app.Run(7000);
     ASSERT_EQ(app.Port(), nullptr);
+    EXPECT_EQ(window.Header().ConnectionStateLabel()->text(),
+              "Связь с устройством на MEM0 потеряна. Поиск устройства: порты MEM0");
+    // Nothing of the device stays on screen as if it were current.
+    EXPECT_EQ(app.Main().Gsm().StateLabel()->text(), "");
+    EXPECT_EQ(app.Main().Gsm().OperatorLabel()->text(), "");
+    EXPECT_EQ(app.Main().Gsm().SignalBar()->value(), 0);
+    EXPECT_EQ(app.Main().Power().VoltageLabel()->text(), "");
+    EXPECT_EQ(app.Main().Power().SourceLabel()->text(), "");
+    EXPECT_EQ(app.Main().Guard().StateLabel()->text(), "");
     EXPECT_EQ(connection.PortLabel()->text(), "");
     EXPECT_EQ(connection.VersionLabel()->text(), "");
     EXPECT_EQ(connection.SerialNumberField()->text(), "");
@@ -115,6 +138,52 @@ TEST(App, SilentDeviceEndsTheSessionAndIsFoundAgain) {
     EXPECT_FALSE(connection.VersionLabel()->text().isEmpty());
     // The same device again: no second offer to read its configuration.
     EXPECT_EQ(app.dialogs.Messages().size(), 1);
+}
+
+// A device found while a settings page is open is identified only once "Главная" is opened: the
+// header says so.
+TEST(App, ADeviceFoundOnASettingsPageWaitsForTheMainPage) {
+    AppHarness app;
+    TForm1& window = *app.window;
+    QComboBox* types = app.Main().Connection().DeviceTypeList();
+    types->setCurrentIndex(2);
+    emit types->activated(2);
+    ASSERT_GT(window.Pages()->count(), 2);
+    window.Pages()->setCurrentIndex(2);
+    app.dialogs.answers = {false};
+    ASSERT_TRUE(app.RunUntilConnected());
+    app.Run(3000);
+    const QLabel* state = window.Header().ConnectionStateLabel();
+    EXPECT_EQ(state->text(),
+              "Подключено: MEM0, 9600 бод. Чтобы определить устройство, откройте «Главная»");
+    window.Pages()->setCurrentIndex(TForm1::MainTab);
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 9600 бод. Определение устройства…");
+    app.Run(1500);
+    EXPECT_EQ(state->text(), "Подключено: MEM0, 9600 бод, Korvan K2");
+}
+
+// A pulled cable during a read ends the session at once, and the status line tells how far the
+// read got.
+TEST(App, ALineGoneDuringAReadEndsTheSessionAtOnceWithHowFarItGot) {
+    AppHarness app;
+    app.dialogs.answers = {true};
+    ASSERT_TRUE(app.RunUntilConnected());
+    app.Run(1500);
+    QProgressBar* bar = app.window->Header().BatchProgressBar();
+    ASSERT_FALSE(bar->isHidden());
+    app.Run(500);
+    const int done = bar->value();
+    const int all = bar->maximum();
+    ASSERT_GT(done, 0);
+    ASSERT_LT(done, all);
+    app.end->Unplug();
+    app.Run(200);
+    EXPECT_EQ(app.Port(), nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(
+        app.window->Header().StatusLabel()->text(),
+        QStringLiteral("Связь с устройством потеряна: выполнено %1 из %2").arg(done).arg(all));
+    EXPECT_TRUE(app.RunUntilConnected(3000)) << "discovery opens the port again";
 }
 
 TEST(App, TerminalSendsOnlyWithASessionAndShowsTheReplies) {

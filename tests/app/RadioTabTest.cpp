@@ -120,11 +120,15 @@ TEST_F(RadioTabTest, MenusOfferTheUnitsOfTheColumnWithTheCurrentOneChecked) {
     EXPECT_EQ(zones.size(), 11);
     EXPECT_EQ(zones.last(), "Радиозона 10");
 
-    Choose("Пётр");
-    EXPECT_EQ(Row("!6!")->text(3), "") << "the menu of another column";
+    Choose("Радиозона  3");
+    EXPECT_EQ(Row("!6!")->text(2), "Радиозона  3");
+    EXPECT_EQ(Row("!6!")->text(3), "") << "the user column is another one";
     const QStringList users = RightClick("!6!", 3);
     EXPECT_EQ(users.size(), 11);
     EXPECT_TRUE(users.contains("Иван") && users.contains("Пётр"));
+    EXPECT_TRUE(users.contains("Пользователь 3") && users.contains("Пользователь 10"))
+        << "users without a name are offered by their number";
+    EXPECT_FALSE(users.contains(""));
     Choose("Пётр");
     EXPECT_EQ(Row("!6!")->text(3), "Пётр");
     EXPECT_TRUE(RightClick("!6!", 3).contains("*Пётр"));
@@ -136,7 +140,7 @@ TEST_F(RadioTabTest, MenusOfferTheUnitsOfTheColumnWithTheCurrentOneChecked) {
     List()->clearSelection();
     ForgetModifications();
     Choose("Радиозона  1");
-    EXPECT_EQ(Row("!6!")->text(2), "");
+    EXPECT_EQ(Row("!6!")->text(2), "Радиозона  3");
     EXPECT_FALSE(Modified(Zone1));
 }
 
@@ -148,15 +152,22 @@ TEST_F(RadioTabTest, ColumnsKeepTheirWidthsAndDataFillsTheRest) {
         captions << List()->headerItem()->text(column);
     EXPECT_EQ(captions, (QStringList{"Номер", "Тип", "Радиозона", "Пользователь", "Термометр",
                                      "Данные", "Время"}));
-    const int widths[] = {80, 50, 70, 100, 100, -1, 70};
+    // The design's widths are the least; captions and entries always fit.
+    const int widths[] = {80, 50, 70, 100, 100, 200, 70};
+    const QFontMetrics metrics(List()->font());
     for (int column = 0; column < 7; ++column) {
-        if (widths[column] > 0) {
-            EXPECT_EQ(header->sectionSize(column), widths[column]) << column;
-        }
+        EXPECT_GE(header->sectionSize(column), widths[column]) << column;
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
     }
     EXPECT_EQ(header->length(), List()->viewport()->width());
+    Radio(u"#R:!5! TW1 =144");
+    Edit(Zone1)->setText("!5!");
+    RightClick("!5!", 2);
+    Choose("Радиозона  2");
+    const int zoneWidth = header->sectionSize(2);
+    EXPECT_GT(zoneWidth, metrics.horizontalAdvance("Радиозона  2")) << "the zone's number shows";
     header->resizeSection(2, 20);
-    EXPECT_EQ(header->sectionSize(2), 70) << "not below its minimum";
+    EXPECT_EQ(header->sectionSize(2), zoneWidth) << "not below its minimum";
     List()->resize(300, List()->height());
     EXPECT_EQ(header->sectionSize(5), 200);
     EXPECT_EQ(Tab().Note()->text(), "* Правой кнопкой мыши на полях Зона, Пользователь, Термометр "
@@ -178,15 +189,28 @@ TEST_F(RadioTabTest, DeletionGoesToTheDeviceOnlyForTwDevices) {
     ForgetModifications();
     const size_t from = app->Commands().size();
 
+    // Answered No, nothing goes; the question names the devices.
     Row("!5!")->setSelected(true);
+    Row("!6!")->setSelected(true);
     Tab().DeleteButton()->click();
     app->Run(300);
+    EXPECT_EQ(app->dialogs.calls.back().text, "Удалить радиоустройства !5!, !6!?");
+    EXPECT_EQ(List()->topLevelItemCount(), 2);
+    EXPECT_TRUE(CommandsSince(from).empty());
+    EXPECT_FALSE(Modified(Zone2));
+
+    Row("!6!")->setSelected(false);
+    app->dialogs.answers = {true};
+    Tab().DeleteButton()->click();
+    app->Run(300);
+    EXPECT_EQ(app->dialogs.calls.back().text, "Удалить радиоустройство !5!?");
     EXPECT_EQ(CommandsSince(from), Commands{u" #S64=5"});
     EXPECT_EQ(Edit(Zone2)->text(), "!6!");
     EXPECT_TRUE(Modified(Zone2));
     EXPECT_EQ(Row("!5!"), nullptr);
 
     Row("!6!")->setSelected(true);
+    app->dialogs.answers = {true};
     Tab().DeleteButton()->click();
     app->Run(300);
     EXPECT_EQ(CommandsSince(from), Commands{u" #S64=5"});
@@ -199,6 +223,7 @@ TEST_F(RadioTabTest, ARefusedDeletionIsReportedAndTheListStaysAsTheUserLeftIt) {
     Connect(414, false, true);
     Radio(u"#R:!5! TW1 =144");
     Row("!5!")->setSelected(true);
+    app->dialogs.answers = {true};
     Tab().DeleteButton()->click();
     app->Run(300);
     EXPECT_EQ(app->dialogs.Messages().filter("Не выполнено"),

@@ -17,9 +17,10 @@ public:
 
     struct Call {
         Kind kind;
-        QString caption; // caption of a message box, title of a file dialog
-        QString text;    // text of a message box, filter of a file dialog
-        QString folder;  // file dialogs only
+        QString caption;      // caption of a message box, title of a file dialog
+        QString text;         // text of a message box, filter of a file dialog
+        QString folder;       // file dialogs only
+        QString details = {}; // informative text of a message box
     };
 
     std::deque<bool> answers;
@@ -35,6 +36,10 @@ public:
     }
     void Error(const QString& caption, const QString& text) override {
         calls.push_back({Kind::Error, caption, text, {}});
+    }
+    void ErrorWithDetails(const QString& caption, const QString& text,
+                          const QString& details) override {
+        calls.push_back({Kind::Error, caption, text, {}, details});
     }
     bool Question(const QString& caption, const QString& text) override {
         calls.push_back({Kind::Question, caption, text, {}});

@@ -86,6 +86,12 @@ TEST(CheckIntegerField, BoundsSignsAndLength) {
     EXPECT_FALSE(check("", 0, 10));
     ASSERT_EQ(sink.messages.size(), 2u);
     EXPECT_EQ(sink.messages[0].text, QStringLiteral("Некорректное значение в поле задержки"));
+    EXPECT_EQ(sink.messages[0].details,
+              QStringLiteral("Допустимы целые числа от -1000000 до 1000000."));
+    edit.setAccessibleName(QStringLiteral("Задержка входа"));
+    EXPECT_FALSE(check("11", 0, 10));
+    EXPECT_EQ(sink.messages[2].details,
+              QStringLiteral("Поле «Задержка входа»: допустимы целые числа от 0 до 10."));
 
     edit.hide();
     EXPECT_TRUE(check("x", 0, 10));

@@ -91,6 +91,37 @@ TEST(PageBuilder, FieldsOfOneGroupShareLeftEdgeAndWidth) {
     EXPECT_EQ(ControlOf(harness, 5)->x(), RightOf(LabelWithText(page, QStringLiteral("l"))) + 8);
 }
 
+// A number field is as wide as its range needs, at the group's left edge, and stays so when the
+// window grows; the text fields beside it take the width.
+TEST(PageBuilder, NumberFieldsKeepTheWidthOfTheirRange) {
+    PagesHarness harness(OneTab(R"({"Type": "GroupBox", "Caption": "G", "Values": [1, 2, 3],
+        "Content": [
+          {"Type": "EditList", "Special": "integer", "Limits": [-5, 255], "Captions": ["Число"]},
+          {"Type": "EditList", "Captions": ["Длинная подпись текста"]},
+          {"Type": "EditList", "Special": "integer", "Limits": [0, 999999], "Captions": ["Ч"]}]})"));
+    harness.settings->LoadInterface(1, true);
+    harness.pages->setCurrentIndex(firstGeneratedPage);
+    auto* small = static_cast<QLineEdit*>(ControlOf(harness, 1));
+    QWidget* text = ControlOf(harness, 2);
+    auto* large = static_cast<QLineEdit*>(ControlOf(harness, 3));
+    EXPECT_EQ(small->x(), text->x());
+    EXPECT_EQ(large->x(), text->x());
+    const QFontMetrics metrics(small->font());
+    EXPECT_GT(small->width(), metrics.horizontalAdvance(QStringLiteral("255")) + 8);
+    EXPECT_GT(large->width(), metrics.horizontalAdvance(QStringLiteral("999999")) + 8);
+    EXPECT_LT(small->width(), large->width());
+    EXPECT_LT(large->width(), text->width() / 2);
+    EXPECT_EQ(small->toolTip(), QStringLiteral("Допустимые значения: от -5 до 255"));
+    EXPECT_EQ(small->accessibleName(), QStringLiteral("Число"));
+
+    const int smallWidth = small->width();
+    const int textWidth = text->width();
+    harness.window->resize(harness.window->width() + 300, harness.window->height());
+    harness.pages->resize(harness.pages->width() + 300, harness.pages->height());
+    EXPECT_EQ(small->width(), smallWidth);
+    EXPECT_EQ(text->width(), textWidth + 300);
+}
+
 TEST(PageBuilder, TemplateExpansionsAlignWithTheirTabAndResolveCaptions) {
     const QString templates = R"("Row": {"Content": [{"Type": "EditList", "Captions": [0]}]},
                                  "Box": {"Content": [{"Type": "GroupBox", "Caption": 0, "Content": []}]})";
@@ -160,7 +191,8 @@ TEST(PageBuilder, ElementTypesCreateTheirControls) {
     EXPECT_EQ(model.FindParameter(1)->special, SpecialKind::Integer);
     EXPECT_EQ(model.FindParameter(1)->offset, -1);
     EXPECT_EQ(model.FindParameter(1)->maximum, 9);
-    EXPECT_EQ(ControlOf(harness, 1)->toolTip(), QStringLiteral("подсказка"));
+    EXPECT_EQ(ControlOf(harness, 1)->toolTip(),
+              QStringLiteral("подсказка\nДопустимые значения: от 1 до 9"));
     EXPECT_EQ(model.FindParameter(2)->special, SpecialKind::Phone);
     EXPECT_EQ(model.FindParameter(3)->special, SpecialKind::Voice);
     EXPECT_EQ(model.FindParameter(4)->values, (std::vector<int32_t>{5, 6, 7}));
@@ -173,6 +205,10 @@ TEST(PageBuilder, ElementTypesCreateTheirControls) {
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0]->toPlainText(), QStringLiteral("Справка по полям"));
     EXPECT_FALSE(texts[0]->isEnabled());
+    const QPalette palette = texts[0]->palette();
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text),
+              palette.color(QPalette::Active, QPalette::Text))
+        << "a help text, not greyed out";
     EXPECT_EQ(texts[0]->height(), 50);
     EXPECT_EQ(static_cast<QCheckBox*>(ControlOf(harness, 7))->text(),
               QStringLiteral("after unknown"));

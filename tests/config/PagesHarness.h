@@ -17,12 +17,17 @@
 struct RecordedMessage {
     QString text;
     QString caption;
+    QString details = {};
 };
 
 class RecordingSink : public MessageSink {
 public:
     void ShowError(const QString& text, const QString& caption) override {
         messages.push_back({text, caption});
+    }
+    void ShowErrorWithDetails(const QString& text, const QString& caption,
+                              const QString& details) override {
+        messages.push_back({text, caption, details});
     }
     std::vector<RecordedMessage> messages;
 };

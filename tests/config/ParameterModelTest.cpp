@@ -138,6 +138,14 @@ TEST(ParameterModel, IntegerEditAppliesOffsetBothWays) {
     EXPECT_EQ(ToQString(DeviceText(parameter)), QStringLiteral("4"));
     ApplyDeviceText(parameter, TString(u"4"));
     EXPECT_EQ(edit.text(), QStringLiteral("5"));
+    // A reply is read as atol reads it: leading blanks and sign, digits up to the first other
+    // character, 0 without digits.
+    const std::pair<const char16_t*, const char*> replies[] = {
+        {u"30s", "31"}, {u" -7 ", "-6"}, {u"+12x3", "13"}, {u"s30", "1"}, {u"", "1"}};
+    for (const auto& [reply, shown] : replies) {
+        ApplyDeviceText(parameter, TString(reply));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(shown)) << TString(reply).ToNarrow();
+    }
     // Not a number: sent as if it were 0.
     edit.setText(QString());
     EXPECT_EQ(ToQString(DeviceText(parameter)), QStringLiteral("-1"));

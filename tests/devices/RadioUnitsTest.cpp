@@ -8,7 +8,7 @@ namespace {
 
 constexpr int32_t Zone1 = 45, Zone2 = 46, Zone10 = 54, AlarmButton = 55;
 constexpr int32_t User0Name = 0, User0 = 20, User1 = 21;
-constexpr int32_t Thermometer1 = 318, Thermometer3 = 320;
+constexpr int32_t Thermometer1 = 318, Thermometer2 = 319, Thermometer3 = 320;
 
 std::map<QString, int> IndexOf(RadioFixture& fixture) {
     std::map<QString, int> index;
@@ -83,6 +83,7 @@ TEST(RadioUnits, EditingAUnitTakesItsDevicesFromTheOtherUnitsOfItsColumn) {
     fixture.Edited(Thermometer1, "9");
     EXPECT_EQ(fixture.Text(Thermometer3), "0");
     EXPECT_TRUE(fixture.Modified(Thermometer3));
+    EXPECT_EQ(fixture.Text(Thermometer2), "0") << "a slot without a device shows 0";
     EXPECT_EQ(fixture.Cell(u"%8%", RadioColumn::Thermometer), "");
     EXPECT_EQ(fixture.Cell(u"%9%", RadioColumn::Thermometer), "Термометр  1");
 

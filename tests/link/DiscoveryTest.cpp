@@ -134,6 +134,17 @@ TEST_F(DiscoveryTest, ABusyPortIsTriedAgainEachPassAndGonePortsAreDropped) {
     EXPECT_NE(discovery.Find(TString(u"COM4")), nullptr);
 }
 
+TEST_F(DiscoveryTest, APortWhoseLineWentAwayIsOpenedAgain) {
+    List({{"/dev/ttyUSB0", u"USB Serial Port (COM3)"}});
+    discovery.Pass();
+    ends["/dev/ttyUSB0"]->Unplug();
+    discovery.Pass();
+    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB0"}));
+    ASSERT_NE(discovery.Find(TString(u"COM3")), nullptr);
+    EXPECT_TRUE(discovery.Find(TString(u"COM3"))->LineUsable());
+    EXPECT_EQ(discovery.PortNames(), std::vector<TString>{TString(u"COM3")});
+}
+
 int Occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

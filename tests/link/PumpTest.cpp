@@ -170,6 +170,15 @@ TEST_F(LinkTest, ASilentDeviceIsLostAfterSixSeconds) {
     EXPECT_EQ(port->Count("DeviceLost"), 1) << "the tick does nothing without a device";
 }
 
+TEST_F(LinkTest, ALineThatWentAwayLosesTheDeviceAtTheNextTick) {
+    Connect();
+    end->Unplug();
+    EXPECT_EQ(port->Count("DeviceLost"), 0);
+    TickFor(100);
+    EXPECT_EQ(port->Count("DeviceLost"), 1) << "no six seconds of silence first";
+    EXPECT_TRUE(port->BaudHunting());
+}
+
 TEST_F(LinkTest, TheLossHandlerMayDestroyTheLink) {
     Connect();
     deviceAttached = false;

@@ -1,11 +1,15 @@
 // The terminal: time-stamped, coloured lines, the line cap, sending through the session callback
-// only, and the command history.
+// only, the command history with its keys, a view and selection that stay while lines arrive,
+// hidden radio lines, and the context menu's clearing and saving.
 #include "WindowFixture.h"
 
 #include "ui/TerminalGroup.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -122,6 +126,103 @@ TEST_F(Terminal, HistoryKeepsTenDistinctCommandsMostRecentFirst) {
         EXPECT_EQ(terminal->History(), item.history) << item.name;
         EXPECT_EQ(terminal->CommandEntry()->currentText(), item.typed.last()) << item.name;
     }
+}
+
+TEST_F(Terminal, AViewScrolledBackAndASelectionStayWhileLinesArrive) {
+    window->show();
+    for (int line = 0; line < 101; ++line)
+        terminal->Output(TerminalDirection::Received, TString(line));
+    QTextEdit* transcript = terminal->Transcript();
+    QScrollBar* scroll = transcript->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    QTextCursor selection(transcript->document()->findBlockByNumber(60));
+    selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    transcript->setTextCursor(selection);
+    const QString selected = selection.selectedText();
+    const int topLine = transcript->cursorForPosition(QPoint(2, 2)).blockNumber();
+
+    for (int line = 101; line < 111; ++line)
+        terminal->Output(TerminalDirection::Received, TString(line));
+    EXPECT_EQ(transcript->textCursor().selectedText(), selected);
+    // The oldest lines went, so the same text stands ten lines higher up in the document.
+    EXPECT_EQ(transcript->cursorForPosition(QPoint(2, 2)).blockNumber(), topLine - 10);
+    EXPECT_LT(scroll->value(), scroll->maximum());
+
+    scroll->setValue(scroll->maximum());
+    terminal->Output(TerminalDirection::Received, TString(u"newest"));
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "a view at the bottom follows";
+}
+
+TEST_F(Terminal, RadioLinesCanBeHidden) {
+    terminal->Output(TerminalDirection::Received, TString(u"#R:!1! TW2 :1$"));
+    terminal->Output(TerminalDirection::Received, TString(u"#S6:127"));
+    Type(QStringLiteral("#R"));
+    terminal->Send();
+    terminal->Output(TerminalDirection::Received, TString(u"#R:!2! AM :144$"));
+
+    terminal->HideRadioLinesBox()->setChecked(true);
+    ASSERT_EQ(terminal->LineCount(), 2) << "the radio lines already shown go too";
+    EXPECT_TRUE(Line(0).endsWith(QStringLiteral(">>> #S6:127")));
+    EXPECT_TRUE(Line(1).endsWith(QStringLiteral("<<< #R"))) << "what the user typed stays";
+    terminal->Output(TerminalDirection::Received, TString(u"#R:!1! TW2 :1$"));
+    terminal->Output(TerminalDirection::Received, TString(u"#S0:0"));
+    EXPECT_EQ(terminal->LineCount(), 3);
+
+    terminal->HideRadioLinesBox()->setChecked(false);
+    terminal->Output(TerminalDirection::Received, TString(u"#R:!1! TW2 :1$"));
+    EXPECT_EQ(terminal->LineCount(), 4);
+}
+
+TEST_F(Terminal, ContextMenuClearsAndSavesTheTranscript) {
+    Type(QStringLiteral("ver"));
+    terminal->Send();
+    terminal->Output(TerminalDirection::Received, TString(u"Версия 1.58"));
+    std::unique_ptr<QMenu> menu(terminal->CreateContextMenu());
+    const auto item = [&menu](const QString& text) {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(item(QStringLiteral("Очистить")), nullptr);
+    ASSERT_NE(item(QStringLiteral("Сохранить в файл…")), nullptr);
+
+    const std::string path = (folder.Path() / "saved.txt").string();
+    dialogs.files = {QString::fromStdString(path)};
+    item(QStringLiteral("Сохранить в файл…"))->trigger();
+    const std::string saved = folder.ReadFile("saved.txt");
+    EXPECT_NE(saved.find(" <<< ver\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(" >>> \xC2\xE5\xF0\xF1\xE8\xFF 1.58\r\n"), std::string::npos)
+        << "Windows-1251, a line break after every line";
+
+    dialogs.files = {QString::fromStdString((folder.Path() / "missing" / "saved.txt").string())};
+    item(QStringLiteral("Сохранить в файл…"))->trigger();
+    EXPECT_EQ(dialogs.calls.back().kind, FakeDialogs::Kind::Error);
+
+    item(QStringLiteral("Очистить"))->trigger();
+    EXPECT_EQ(terminal->LineCount(), 0);
+}
+
+TEST_F(Terminal, EntryKeepsTheSentCommandSelectedAndTheArrowsWalkTheHistory) {
+    terminal->SetHistory({QStringLiteral("b"), QStringLiteral("a")});
+    Type(QStringLiteral("c"));
+    QTest::keyClick(terminal->CommandEntry(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QLineEdit* entry = terminal->CommandEntry()->lineEdit();
+    EXPECT_EQ(entry->text(), QStringLiteral("c"));
+    EXPECT_EQ(entry->selectedText(), QStringLiteral("c")) << "typing replaces it";
+
+    const auto press = [this, entry](Qt::Key key) {
+        QTest::keyClick(terminal->CommandEntry(), key);
+        return entry->selectedText();
+    };
+    EXPECT_EQ(press(Qt::Key_Up), QStringLiteral("b"));
+    EXPECT_EQ(press(Qt::Key_Up), QStringLiteral("a"));
+    EXPECT_EQ(press(Qt::Key_Up), QStringLiteral("a")) << "the oldest is the end";
+    EXPECT_EQ(press(Qt::Key_Down), QStringLiteral("b"));
+    EXPECT_EQ(press(Qt::Key_Down), QStringLiteral("c"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(entry->text(), QString()) << "below the newest: a fresh line";
 }
 
 } // namespace
