@@ -221,11 +221,14 @@ void ComPort::Tick() {
     }
     --quietCountdown;
     if (UploadRunning()) {
-        upload->UploadTick();
+        // A line that went away ends the session amid an upload too: nothing reaches the device.
+        if (LineUsable()) {
+            upload->UploadTick();
+            return;
+        }
+    } else if (!RunPump()) {
         return;
     }
-    if (!RunPump())
-        return;
     // A line that reported itself gone (the device was pulled) need not wait for the silence.
     if (--lossCountdown == 0 || !LineUsable()) {
         SetBaudHunting(true);

@@ -151,27 +151,28 @@ TEST_F(FirmwareUploadApp, SilentDuringAnUploadEndsTheUploadAndDiscoveryGoesOn) {
     RunUntilFinished(20000);
     EXPECT_FALSE(Group().CancelButton()->isEnabled());
     EXPECT_TRUE(Group().Row(UploadKind::Firmware).uploadButton->isEnabled());
+    EXPECT_EQ(Status(), QStringLiteral("Ошибка записи файла"));
     app.Run(3000);
     EXPECT_EQ(app.Port(), nullptr) << "a device that stays silent is lost";
+    EXPECT_EQ(
+        Status(),
+        QStringLiteral("Ошибка записи файла. Связь с устройством потеряна во время загрузки."));
     app.silent = false;
     EXPECT_TRUE(app.RunUntilConnected(15000)) << "the device is found again";
 }
 
-TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAndDiscoveryGoesOn) {
+TEST_F(FirmwareUploadApp, UnpluggedDuringAnUploadEndsTheSessionAtOnceAndDiscoveryGoesOn) {
     Upload(UploadKind::Firmware, "new.enc", Counting(40000));
     app.Run(300);
     ASSERT_TRUE(Group().CancelButton()->isEnabled());
     const int linesBefore = app.linesOpened;
     app.end->Unplug();
-    RunUntilFinished(20000);
+    app.Run(200);
+    EXPECT_EQ(app.Port(), nullptr) << "the line is gone: no need to wait for the upload to give up";
+    EXPECT_EQ(Status(), QStringLiteral("Связь с устройством потеряна во время загрузки."));
     EXPECT_FALSE(Group().CancelButton()->isEnabled());
-    // The session ends once the upload has given up, and discovery opens the port again.
-    for (uint32_t waited = 0; waited < 3000 && app.Port(); waited += StepMs)
-        app.Run(StepMs);
-    EXPECT_TRUE(
-        Status().endsWith(QStringLiteral("Связь с устройством потеряна во время загрузки.")))
-        << Status().toStdString();
-    EXPECT_TRUE(app.Main().Update().Row(UploadKind::Firmware).uploadButton->isEnabled());
+    EXPECT_EQ(Group().ProgressBar()->value(), 0);
+    EXPECT_TRUE(Group().Row(UploadKind::Firmware).uploadButton->isEnabled());
     app.Run(3000);
     EXPECT_GT(app.linesOpened, linesBefore);
     ASSERT_NE(app.Port(), nullptr) << "the device is found again";
