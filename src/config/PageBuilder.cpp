@@ -301,6 +301,7 @@ int PageBuilder::BuildEditList(QWidget* container, const QJsonObject& element, i
         const QLabel* label = MakeLabel((*captions)[i], container, y);
         auto* edit = new QLineEdit(container);
         PlaceInput(edit, container, y, label->x() + label->width() + 8, hints->value(i));
+        edit->setAccessibleName((*captions)[i]);
         context.events.WireListEdit(edit);
         context.model.RegisterEdit(edit, special, limits);
         group.push_back(edit);
@@ -369,6 +370,7 @@ int PageBuilder::AddComboRow(QWidget* container, int y, const QString& caption,
     const QLabel* label = MakeLabel(caption, container, y);
     auto* list = new QComboBox(container);
     PlaceInput(list, container, y, label->x() + label->width() + 8, hint);
+    list->setAccessibleName(caption);
     context.events.WireCombo(list);
     TakeWheelOnlyWithFocus(list);
     list->addItems(items);
@@ -459,6 +461,7 @@ int PageBuilder::BuildTable(QWidget* container, const QJsonObject& element, int 
             auto* cell = new QLineEdit(container);
             PlaceInput(cell, container, y + tableRowHeight * static_cast<int>(j + 1), left,
                        QString());
+            cell->setAccessibleName((*lines)[j] + QStringLiteral(", ") + (*columns)[c]);
             context.events.WireTableCell(cell);
             context.model.RegisterEdit(cell, SpecialKind::None);
         }

@@ -116,6 +116,9 @@ DeviceSession::BatchOutcome DeviceSession::RunBatch(const TString& statusText,
     if (!port)
         return outcome;
     outcome.started = true;
+    // Before anything is queued: a batch without commands ends at once, and its result must not
+    // count commands of earlier work (unanswered status polls).
+    port->ResetErrorCount();
     // Shown first, so that the first command, which goes out at once, advances the bar too.
     emit BatchStarted(statusText, progressMaximum);
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -127,7 +130,6 @@ DeviceSession::BatchOutcome DeviceSession::RunBatch(const TString& statusText,
     if (activePort != port)
         return outcome;
     port->Enqueue(TString(ComPort::EndMarker), false, false);
-    port->ResetErrorCount();
     return outcome;
 }
 

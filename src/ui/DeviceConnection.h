@@ -12,9 +12,11 @@
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
 #include "ui/DialogAdapters.h"
+#include "ui/PagesStateView.h"
 #include "ui/RadioTab.h"
 #include "ui/SettingsFilesView.h"
 #include "ui/UploadCommands.h"
+#include "ui/WriteReportView.h"
 
 class TForm1;
 class WritePacer;
@@ -35,6 +37,8 @@ public:
     StatusPanel& Status() { return statusPanel; }
     SettingsPages& Settings() { return settingsPages; }
     ConfigurationTransfer& Configuration() { return configuration; }
+    const PagesStateView& PagesState() const { return pagesState; }
+    const WriteReportView& Report() const { return writeReport; }
     RadioTab& Radio() { return radioTab; }
 
 private:
@@ -46,6 +50,8 @@ private:
     PortTimer portTimer;
     SettingsPages settingsPages;
     ConfigurationTransfer configuration;
+    PagesStateView pagesState;
+    WriteReportView writeReport;
     SettingsFilesView settingsFiles;
     RadioTab radioTab;
     StatusPanel statusPanel;

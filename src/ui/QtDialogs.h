@@ -13,6 +13,8 @@ public:
     void Warning(const QString& caption, const QString& text) override;
     void Error(const QString& caption, const QString& text) override;
     bool Question(const QString& caption, const QString& text) override;
+    bool QuestionWithDetails(const QString& caption, const QString& text,
+                             const QString& details) override;
     std::optional<QString> OpenFile(const QString& title, const QString& filter,
                                     const QString& folder) override;
     std::optional<QString> SaveFile(const QString& title, const QString& filter,
