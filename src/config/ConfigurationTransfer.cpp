@@ -86,7 +86,8 @@ void ConfigurationTransfer::WriteConfiguration() {
     if (!plan.tooLong.empty())
         ReportUnsent(plan.tooLong);
     if (plan.lines.empty()) {
-        emit NothingToWrite(plan.leftOut);
+        if (plan.tooLong.empty())
+            emit NothingToWrite(plan.leftOut);
         return;
     }
     std::vector<TString> commands = plan.lines;
