@@ -141,12 +141,13 @@ BatchFigures TimeBatch(Program& program, const std::function<void()>& start, int
 
 // One batch of one run, on one line.
 void PrintRun(const char* name, size_t parameters, const BatchFigures& figures) {
-    std::printf("    %s: %zu parameters, %d frames, %.0f ms, floor %.0f ms (the last frame's %.0f ms "
-                "included, which the batch does not wait for), ratio %.3f, longest stall %.1f ms, "
-                "unanswered %d%s\n",
-                name, parameters, figures.frames, figures.elapsedMs, figures.floorMs,
-                figures.lastFrameMs, figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 0,
-                figures.longestStallMs, figures.errors, figures.finished ? "" : ", did not finish");
+    std::printf(
+        "    %s: %zu parameters, %d frames, %.0f ms, floor %.0f ms (the last frame's %.0f ms "
+        "included, which the batch does not wait for), ratio %.3f, longest stall %.1f ms, "
+        "unanswered %d%s\n",
+        name, parameters, figures.frames, figures.elapsedMs, figures.floorMs, figures.lastFrameMs,
+        figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 0, figures.longestStallMs,
+        figures.errors, figures.finished ? "" : ", did not finish");
 }
 
 // Median and worst of the runs of one batch, judged by the worst.
@@ -164,8 +165,8 @@ bool Summarize(const char* name, const std::vector<BatchFigures>& runs) {
     std::printf("  %s over %zu runs: ratio median %.3f, worst %.3f (limit %.2f) %s; longest stall "
                 "median %.1f ms, worst %.1f ms (limit %.0f ms) %s%s\n",
                 name, runs.size(), Median(ratios), worstRatio, ratioLimit,
-                worstRatio <= ratioLimit ? "ok" : "OVER", Median(stalls), worstStall,
-                stallLimitMs, worstStall < stallLimitMs ? "ok" : "OVER",
+                worstRatio <= ratioLimit ? "ok" : "OVER", Median(stalls), worstStall, stallLimitMs,
+                worstStall < stallLimitMs ? "ok" : "OVER",
                 complete ? "" : "; a run did not finish or had unanswered commands: FAILED");
     return worstRatio <= ratioLimit && worstStall < stallLimitMs && complete;
 }
@@ -216,7 +217,8 @@ std::optional<RunFigures> MeasureRun(int baud, int deviceType, SimpleLog& log) {
     run.parameters = model.Parameters().size();
     // Generous: half a second per parameter.
     const int timeoutMs = static_cast<int>(run.parameters) * 500 + 5000;
-    run.read = TimeBatch(program, [&] { program.transfer.ReadConfiguration(); }, timeoutMs);
+    run.read = TimeBatch(
+        program, [&] { program.transfer.ReadConfiguration(); }, timeoutMs);
 
     // Every value the device reported is sent back, so every number field holds one.
     for (const auto& [number, parameter] : model.Parameters())
@@ -225,7 +227,8 @@ std::optional<RunFigures> MeasureRun(int baud, int deviceType, SimpleLog& log) {
     const QMetaObject::Connection checked =
         QObject::connect(&program.transfer, &ConfigurationTransfer::WriteChecked,
                          [&](const WriteReport& result) { report = result; });
-    run.write = TimeBatch(program, [&] { program.transfer.WriteConfiguration(); }, timeoutMs);
+    run.write = TimeBatch(
+        program, [&] { program.transfer.WriteConfiguration(); }, timeoutMs);
     QObject::disconnect(checked);
     run.verified = report && static_cast<size_t>(report->written) == run.parameters &&
                    report->unconfirmed.empty();

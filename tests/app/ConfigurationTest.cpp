@@ -1,6 +1,7 @@
 // Reading and writing the configuration through the real window against the device model.
 #include "app/AppHarness.h"
 #include "config/ParameterModel.h"
+#include "ui/ConnectionGroup.h"
 #include "ui/PagesStateView.h"
 #include "ui/SettingsGroup.h"
 #include "ui/TerminalGroup.h"
@@ -86,9 +87,7 @@ protected:
     }
     QProgressBar* BatchProgress() { return app->window->Header().BatchProgressBar(); }
     // The write report beside the status text, whole (the label may elide it).
-    QString Report() {
-        return app->connection->Report().Label()->toolTip().section(u'\n', 0, 0);
-    }
+    QString Report() { return app->connection->Report().Label()->toolTip().section(u'\n', 0, 0); }
     QString ReportDetails() { return app->connection->Report().Label()->toolTip(); }
     const PagesStateView& PagesState() { return app->connection->PagesState(); }
     static std::u16string ReadBack(const Parameter& parameter) {
@@ -305,8 +304,8 @@ TEST_F(Configuration, ALineTooLongForAFrameIsReportedAndKept) {
     const size_t before = app->Commands().size();
     Click(HeaderButton::WriteDevice);
     RunBatch();
-    EXPECT_EQ(DeviceCommandsSince(before), (Commands{Write(check, u"0"), u" #S15=1",
-                                                     ReadBack(check)}));
+    EXPECT_EQ(DeviceCommandsSince(before),
+              (Commands{Write(check, u"0"), u" #S15=1", ReadBack(check)}));
     EXPECT_TRUE(text.modified);
     const QStringList messages = app->dialogs.Messages();
     ASSERT_FALSE(messages.isEmpty());
@@ -399,8 +398,8 @@ TEST_F(Configuration, AnEmptyNumberFieldIsNotWritten) {
     size_t before = app->Commands().size();
     Click(HeaderButton::WriteDevice);
     RunBatch();
-    EXPECT_EQ(DeviceCommandsSince(before), (Commands{Write(check, u"0"), u" #S15=1",
-                                                     ReadBack(check)}));
+    EXPECT_EQ(DeviceCommandsSince(before),
+              (Commands{Write(check, u"0"), u" #S15=1", ReadBack(check)}));
     EXPECT_TRUE(integer.modified);
     EXPECT_EQ(Report(),
               "Записано параметров: 1, все подтверждены; пустые числовые поля не записаны: 1");
@@ -484,7 +483,8 @@ TEST_F(Configuration, UnwrittenChangesAreAskedAbout) {
     EXPECT_EQ(app->dialogs.Messages().back(), question + "Закрыть программу?");
 
     app->dialogs.answers = {false};
-    app->dialogs.files = {QString::fromStdString((app->folder.Path() / "Configs/414.set").string())};
+    app->dialogs.files = {
+        QString::fromStdString((app->folder.Path() / "Configs/414.set").string())};
     app->window->Header().Button(HeaderButton::ReadFile)->click();
     EXPECT_EQ(app->dialogs.Messages().back(), question + "Загрузить файл поверх них?");
     EXPECT_EQ(static_cast<QLineEdit*>(text.control)->text(), "mine");
@@ -519,6 +519,40 @@ TEST_F(Configuration, AReadOfNoParametersEndsReady) {
     Click(HeaderButton::ReadDevice);
     RunBatch();
     EXPECT_EQ(Status(), "Готово");
+}
+
+} // namespace
+
+namespace {
+
+// Without a device the user picks the type by hand; unwritten changes are asked about first, and
+// kept with the type of the pages when the user says No.
+TEST_F(Configuration, ATypePickedByHandAsksAboutUnwrittenChanges) {
+    app.emplace();
+    app->silent = true;
+    QComboBox* types = app->Main().Connection().DeviceTypeList();
+    const auto pick = [types](int index) {
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+    };
+    pick(1);
+    ASSERT_FALSE(Parameters().empty());
+    EXPECT_TRUE(app->dialogs.Messages().isEmpty()) << "nothing of the user's yet";
+    Parameter& combo = Combo();
+    app->connection->Settings().ComboBoxSelect(static_cast<QComboBox*>(combo.control));
+    const QWidget* page = app->window->Pages()->widget(2);
+
+    app->dialogs.answers = {false};
+    pick(2);
+    EXPECT_EQ(app->dialogs.Messages().back(),
+              "Вопрос: Не записано в устройство изменений: 1.\nСменить тип устройства?");
+    EXPECT_EQ(types->currentIndex(), 1);
+    EXPECT_EQ(app->window->Pages()->widget(2), page);
+
+    app->dialogs.answers = {true};
+    pick(2);
+    EXPECT_EQ(types->currentIndex(), 2);
+    EXPECT_NE(app->window->Pages()->widget(2), page);
 }
 
 } // namespace
