@@ -1,9 +1,9 @@
 #include "ui/TerminalGroup.h"
 
-#include "qtsupport/Anchoring.h"
-#include "qtsupport/Controls.h"
 #include "qtsupport/QtText.h"
 #include "support/TimeStamp.h"
+#include "qtsupport/Anchoring.h"
+#include "qtsupport/Controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
