@@ -556,3 +556,25 @@ TEST_F(Configuration, ATypePickedByHandAsksAboutUnwrittenChanges) {
 }
 
 } // namespace
+
+namespace {
+
+// A device lost during a write confirms nothing: what was written is marked again and reported.
+TEST_F(Configuration, ADeviceLostDuringAWriteLeavesItsParametersMarked) {
+    Connect();
+    ForgetModifications();
+    Parameter& text = TextEdit();
+    Parameter& check = Check();
+    text.modified = true;
+    check.modified = true;
+    app->silent = true;
+    Click(HeaderButton::WriteDevice);
+    app->Run(7000);
+    ASSERT_EQ(app->Port(), nullptr);
+    EXPECT_TRUE(text.modified);
+    EXPECT_TRUE(check.modified);
+    EXPECT_TRUE(Report().startsWith("Записано параметров: 2, не подтверждены (2): "))
+        << Report().toStdString();
+}
+
+} // namespace
