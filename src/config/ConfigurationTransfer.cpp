@@ -25,7 +25,8 @@ struct WritePlan {
 
 WritePlan PlanWrite(ParameterModel& model, const TString& configVersion) {
     WritePlan plan;
-    for (auto& [number, parameter] : model.Parameters()) {
+    const bool readBackAppended = CompareVersions(configVersion, TString(u"1.58")) < 0;
+    for (const auto& [number, parameter] : model.Parameters()) {
         if (!parameter.modified)
             continue;
         if (!HoldsValue(parameter)) {
@@ -37,7 +38,6 @@ WritePlan PlanWrite(ParameterModel& model, const TString& configVersion) {
             plan.tooLong.push_back(number);
             continue;
         }
-        const bool readBackAppended = CompareVersions(configVersion, TString(u"1.58")) < 0;
         const std::string sent = line.ToNarrow();
         WrittenParameter written;
         written.number = number;
@@ -70,13 +70,13 @@ void ConfigurationTransfer::ReadConfiguration() {
     commands.reserve(model.Parameters().size());
     for (const auto& [number, parameter] : model.Parameters())
         commands.push_back(ReadCommand(number));
-    if (!session
-             .RunBatch(TString(u"Считывание параметров..."), commands,
-                       static_cast<int>(commands.size()))
-             .started)
+    if (!session.ActivePort())
         return;
+    // Known before it is queued: a batch without commands is over at once.
     batches.push_back({});
     model.SetOrigin({ValuesOrigin::Source::Device, session.SerialNumber()});
+    session.RunBatch(TString(u"Считывание параметров..."), commands,
+                     static_cast<int>(commands.size()));
 }
 
 void ConfigurationTransfer::WriteConfiguration() {
