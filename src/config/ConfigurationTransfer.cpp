@@ -98,8 +98,6 @@ void ConfigurationTransfer::WriteConfiguration() {
             commands.push_back(TString(written.readBack.c_str()));
             ++readBacks;
         }
-    for (const WrittenParameter& written : plan.written)
-        sentWrites[written.line] = written.number;
     batches.push_back({std::make_unique<WriteVerification>(std::move(plan.written), plan.leftOut)});
     session.RunBatch(TString(u"Запись параметров..."), commands,
                      static_cast<int>(plan.lines.size()) + readBacks);
@@ -118,16 +116,12 @@ void ConfigurationTransfer::ParameterReplied(const TString& line) {
     ApplyParameterReply(pages, line, log);
 }
 
+// Compared as it went on the wire: a text that is not Windows-1251 went with "?" in it.
 void ConfigurationTransfer::CommandUnanswered(const TString& command) {
     const std::string sent = command.ToNarrow();
     for (Batch& batch : batches)
         if (batch.verification)
             batch.verification->Unanswered(sent);
-    const auto written = sentWrites.find(sent);
-    if (written == sentWrites.end())
-        return;
-    if (Parameter* parameter = pages.Parameters().FindParameter(written->second))
-        pages.Parameters().SetModified(*parameter, true);
 }
 
 void ConfigurationTransfer::BatchFinished() {
@@ -141,7 +135,6 @@ void ConfigurationTransfer::BatchFinished() {
 
 // What was still waiting is unconfirmed: the device may not hold it.
 void ConfigurationTransfer::SessionEnded() {
-    sentWrites.clear();
     while (!batches.empty())
         BatchFinished();
 }

@@ -10,9 +10,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
-#include <string>
 
 class DeviceSession;
 class MessageSink;
@@ -54,9 +52,7 @@ private:
     SettingsPages& pages;
     MessageSink& messages;
     SimpleLog& log;
-    // The batches queued and not finished yet, oldest first.
+    // The batches queued and not finished yet, oldest first. A write's parameters that its
+    // verification does not confirm (unanswered, or held otherwise) are marked again.
     std::deque<Batch> batches;
-    // Write lines sent in this session, as on the wire: an unanswered one marks its parameter
-    // modified again, so the next write sends it.
-    std::map<std::string, int32_t> sentWrites;
 };
