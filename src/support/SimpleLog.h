@@ -1,6 +1,8 @@
 #pragma once
 // Every log object writes to the one "log.txt" of the working folder under one lock; the file is
-// created by the first SimpleLog and closed (after " Closing logs") by the last.
+// created by the first SimpleLog, which keeps the previous run's file as "log.prev.txt", and
+// closed (after " Closing logs") by the last. A line that comes many times in a row is written
+// MaxRepeatsWritten times, and the rest are counted in one line once another line comes.
 #include "support/TString.h"
 
 #include <cstdint>
@@ -24,6 +26,8 @@ protected:
     virtual std::mutex* GetLock() { return nullptr; }
     virtual std::FILE* GetFile() = 0;
     virtual void AppendTag(std::string& line) { (void)line; }
+    // Writes one entry (tag and text) after its time stamp; called under the lock.
+    virtual void WriteEntry(std::FILE* file, const std::string& stamp, const std::string& entry);
 };
 
 class LogBase : public FileLogBase {
@@ -34,6 +38,7 @@ protected:
     std::mutex* GetLock() override;
     std::FILE* GetFile() override;
     void AppendTag(std::string& line) override;
+    void WriteEntry(std::FILE* file, const std::string& stamp, const std::string& entry) override;
     void Close();
     virtual void BeforeClose() {}
 
@@ -43,6 +48,8 @@ private:
 
 class SimpleLog : public LogBase {
 public:
+    static constexpr int MaxRepeatsWritten = 5;
+
     SimpleLog();
     ~SimpleLog() override;
     SimpleLog(const SimpleLog&) = delete;

@@ -119,6 +119,34 @@ TEST_F(LogFile, FirstLogEmptiesAnOldFileAndANewGenerationStartsAfresh) {
         log.Write(std::string("run two"));
     }
     EXPECT_THAT(Messages(Contents()), ElementsAre("run two", "Closing logs"));
+    EXPECT_THAT(Messages(folder.ReadFile("log.prev.txt")), ElementsAre("run one", "Closing logs"))
+        << "the previous run is kept";
+}
+
+// A flood of one line is written a few times and counted after that; a short run stays whole.
+TEST_F(LogFile, ALineRepeatedManyTimesInARowIsWrittenOnceWithACount) {
+    {
+        SimpleLog log;
+        SimpleLog port;
+        port.SetTag(TString(u"COM3"));
+        for (int i = 0; i < 4; ++i)
+            port.Write(std::string("Repeat sending"));
+        log.Write(std::string("Repeat sending")); // another log's line is another line
+        for (int i = 0; i < 1000; ++i)
+            port.Write(std::string("BAD CRC !"));
+        log.Write(std::string("between"));
+        for (int i = 0; i < 7; ++i)
+            log.Write(std::string("Send KA"));
+    }
+    std::vector<std::string> expected(4, "COM3:\tRepeat sending");
+    expected.push_back("Repeat sending");
+    expected.insert(expected.end(), SimpleLog::MaxRepeatsWritten, "COM3:\tBAD CRC !");
+    expected.push_back("last line repeated 995 more times");
+    expected.push_back("between");
+    expected.insert(expected.end(), SimpleLog::MaxRepeatsWritten, "Send KA");
+    expected.push_back("last line repeated 2 more times");
+    expected.push_back("Closing logs");
+    EXPECT_EQ(Messages(Contents()), expected);
 }
 
 TEST_F(LogFile, WithoutAFileNothingIsWrittenAndNothingFails) {
