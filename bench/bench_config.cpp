@@ -1,9 +1,11 @@
 // Reading and writing the whole configuration of the largest device type against the real
 // korvan-sim on a pseudo-terminal, through the real link, discovery and session, at 115200 and at
-// 9600 baud. For each batch it prints the parameters, the frames written, the time, the pacing
-// floor (the least time the write pacing allows for those frames), their ratio (limit 1.05) and
-// the longest stall of the event loop (limit 30 ms). Exits with 1 when a figure is over its limit
-// or a batch fails.
+// 9600 baud, several runs each. The write sends every parameter and reads each one back after
+// " #S15=1" to verify it. For each batch it prints the parameters, the frames written, the time,
+// the pacing floor (the least time the write pacing allows for those frames), their ratio (limit
+// 1.05) and the longest stall of the event loop (limit 30 ms), then the median and the worst of
+// the runs. Exits with 1 when a worst figure is over its limit, a batch fails or a parameter is
+// not confirmed.
 #include "common/TempFolder.h"
 #include "config/ConfigurationTransfer.h"
 #include "config/MessageSink.h"
@@ -25,13 +27,17 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int connectTimeoutMs = 15000;
+constexpr int runsPerRate = 3;
 
 // What was written to the device's line while recording: frames and the least time the pacing
 // allows for them, length × 10000 / baud + 10 ms each, at the rate the line had at that moment.
@@ -133,21 +139,36 @@ BatchFigures TimeBatch(Program& program, const std::function<void()>& start, int
     return figures;
 }
 
-bool Report(const char* name, size_t parameters, const BatchFigures& figures) {
-    std::printf("  %s: %zu parameters, %d frames, %.0f ms, floor %.0f ms\n", name, parameters,
-                figures.frames, figures.elapsedMs, figures.floorMs);
-    // The batch ends with the last reply, so a ratio a little under 1 is the exact pacing.
-    std::printf("    floor: every frame's pacing, the last frame's %.0f ms too, which the batch "
-                "does not wait for\n",
-                figures.lastFrameMs);
-    if (!figures.finished) {
-        std::printf("    did not finish\n");
-        return false;
+// One batch of one run, on one line.
+void PrintRun(const char* name, size_t parameters, const BatchFigures& figures) {
+    std::printf(
+        "    %s: %zu parameters, %d frames, %.0f ms, floor %.0f ms (the last frame's %.0f ms "
+        "included, which the batch does not wait for), ratio %.3f, longest stall %.1f ms, "
+        "unanswered %d%s\n",
+        name, parameters, figures.frames, figures.elapsedMs, figures.floorMs, figures.lastFrameMs,
+        figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 0, figures.longestStallMs,
+        figures.errors, figures.finished ? "" : ", did not finish");
+}
+
+// Median and worst of the runs of one batch, judged by the worst.
+bool Summarize(const char* name, const std::vector<BatchFigures>& runs) {
+    std::vector<double> ratios;
+    std::vector<double> stalls;
+    bool complete = true;
+    for (const BatchFigures& figures : runs) {
+        ratios.push_back(figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 0);
+        stalls.push_back(figures.longestStallMs);
+        complete &= figures.finished && figures.errors == 0;
     }
-    const bool timingOk = ReportTiming(figures.elapsedMs, figures.floorMs, figures.longestStallMs);
-    const bool errorsOk = figures.errors == 0;
-    std::printf("    unanswered commands %d %s\n", figures.errors, errorsOk ? "ok" : "FAILED");
-    return timingOk && errorsOk;
+    const double worstRatio = *std::max_element(ratios.begin(), ratios.end());
+    const double worstStall = *std::max_element(stalls.begin(), stalls.end());
+    std::printf("  %s over %zu runs: ratio median %.3f, worst %.3f (limit %.2f) %s; longest stall "
+                "median %.1f ms, worst %.1f ms (limit %.0f ms) %s%s\n",
+                name, runs.size(), Median(ratios), worstRatio, ratioLimit,
+                worstRatio <= ratioLimit ? "ok" : "OVER", Median(stalls), worstStall, stallLimitMs,
+                worstStall < stallLimitMs ? "ok" : "OVER",
+                complete ? "" : "; a run did not finish or had unanswered commands: FAILED");
+    return worstRatio <= ratioLimit && worstStall < stallLimitMs && complete;
 }
 
 // The device type whose pages hold the most parameters, built without a device.
@@ -169,40 +190,73 @@ int LargestDeviceType(SimpleLog& log) {
     return largest;
 }
 
-bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
+struct RunFigures {
+    BatchFigures read;
+    BatchFigures write;
+    size_t parameters = 0;
+    bool verified = false; // every parameter written and confirmed by its read-back
+};
+
+// One device: its whole configuration read, then every parameter written back and verified.
+std::optional<RunFigures> MeasureRun(int baud, int deviceType, SimpleLog& log) {
     const int hardwareCode = deviceTypeTable[deviceType].hardwareCode;
-    std::printf("%d baud, device type %d (hardware %d)\n", baud, deviceType, hardwareCode);
     const Simulator simulator({QStringLiteral("--hw"), QString::number(hardwareCode),
                                QStringLiteral("--baud"), QString::number(baud)});
     if (simulator.Path().isEmpty()) {
         std::printf("  korvan-sim did not start\n");
-        return false;
+        return std::nullopt;
     }
     Program program(simulator.Path(), log);
     if (!program.rig.ConnectDevice(connectTimeoutMs)) {
         std::printf("  the device was not found and identified\n");
-        return false;
+        return std::nullopt;
     }
     program.pages.LoadInterface(deviceType, false);
-    const size_t parameters = program.pages.Parameters().Parameters().size();
-    // Generous: a quarter of a second per parameter.
-    const int timeoutMs = static_cast<int>(parameters) * 250 + 5000;
+    RunFigures run;
+    ParameterModel& model = program.pages.Parameters();
+    run.parameters = model.Parameters().size();
+    // Generous: half a second per parameter.
+    const int timeoutMs = static_cast<int>(run.parameters) * 500 + 5000;
+    run.read = TimeBatch(
+        program, [&] { program.transfer.ReadConfiguration(); }, timeoutMs);
 
-    bool withinLimits =
-        Report("read", parameters,
-               TimeBatch(
-                   program, [&] { program.transfer.ReadConfiguration(); }, timeoutMs));
-    // Right after a build every parameter counts as modified.
-    program.pages.LoadInterface(deviceType, false);
-    // The replaced pages are deleted from the event loop; a user does not write in that moment.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    withinLimits &= Report("write", parameters,
-                           TimeBatch(
-                               program, [&] { program.transfer.WriteConfiguration(); }, timeoutMs));
-    // Field checks that fail on the way are counted, not judged: no part of what is measured.
-    if (program.messages.count > 0)
-        std::printf("  %d field messages recorded (not a target)\n", program.messages.count);
-    return withinLimits;
+    // Every value the device reported is sent back, so every number field holds one.
+    for (const auto& [number, parameter] : model.Parameters())
+        model.SetModified(*model.FindParameter(number), true);
+    std::optional<WriteReport> report;
+    const QMetaObject::Connection checked =
+        QObject::connect(&program.transfer, &ConfigurationTransfer::WriteChecked,
+                         [&](const WriteReport& result) { report = result; });
+    run.write = TimeBatch(
+        program, [&] { program.transfer.WriteConfiguration(); }, timeoutMs);
+    QObject::disconnect(checked);
+    run.verified = report && static_cast<size_t>(report->written) == run.parameters &&
+                   report->unconfirmed.empty();
+    return run;
+}
+
+bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
+    std::printf("%d baud, device type %d (hardware %d), %d runs\n", baud, deviceType,
+                deviceTypeTable[deviceType].hardwareCode, runsPerRate);
+    std::vector<BatchFigures> reads;
+    std::vector<BatchFigures> writes;
+    bool verified = true;
+    for (int index = 0; index < runsPerRate; ++index) {
+        const std::optional<RunFigures> run = MeasureRun(baud, deviceType, log);
+        if (!run)
+            return false;
+        std::printf("  run %d\n", index + 1);
+        PrintRun("read", run->parameters, run->read);
+        PrintRun("write and verification", run->parameters, run->write);
+        std::printf("    every parameter written and confirmed: %s\n",
+                    run->verified ? "yes" : "NO");
+        verified &= run->verified;
+        reads.push_back(run->read);
+        writes.push_back(run->write);
+    }
+    const bool readOk = Summarize("read", reads);
+    const bool writeOk = Summarize("write and verification", writes);
+    return readOk && writeOk && verified;
 }
 
 } // namespace

@@ -54,11 +54,6 @@ struct Timing {
     size_t parameters;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 Timing Measure(PagesWindow& pages, int deviceType) {
     std::vector<double> builds;
     std::vector<double> tearDowns;

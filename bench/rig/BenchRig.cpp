@@ -136,6 +136,11 @@ bool ReportTiming(double elapsedMs, double floorMs, double longestStallMs) {
     return ratioOk && stallOk;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void PreferOffscreenPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

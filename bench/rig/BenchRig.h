@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Told of every write to the simulator's line, with the rate the line had.
 class WriteRecorder {
@@ -53,6 +54,9 @@ inline constexpr double stallLimitMs = 30;
 // Prints the ratio of the time to its floor and the longest stall, each against its limit; true
 // when both are within.
 bool ReportTiming(double elapsedMs, double floorMs, double longestStallMs);
+
+// The middle value (the upper one of an even count); the values must not be empty.
+double Median(std::vector<double> values);
 
 // Benchmarks need no display unless one is asked for; call before the application is made.
 void PreferOffscreenPlatform();

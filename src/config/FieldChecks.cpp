@@ -105,7 +105,7 @@ bool FieldChecks::Edit11Exit(QLineEdit* edit) {
         break;
     }
     if (valid && edit->text() != entryText)
-        parameter->modified = true;
+        model.MarkChangedByUser(*parameter);
     if (hooks.parameterLeft)
         hooks.parameterLeft(*number);
     return valid;

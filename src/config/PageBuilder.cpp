@@ -401,6 +401,7 @@ int PageBuilder::AddComboRow(QWidget* container, int y, const QString& caption,
     const QLabel* label = MakeLabel(caption, container, y);
     auto* list = new QComboBox(container);
     PlaceInput(list, container, y, label->x() + label->width() + 8, hint);
+    list->setAccessibleName(caption);
     context.events.WireCombo(list);
     TakeWheelOnlyWithFocus(list);
     list->addItems(items);
@@ -493,6 +494,7 @@ int PageBuilder::BuildTable(QWidget* container, const QJsonObject& element, int 
             auto* cell = new QLineEdit(container);
             PlaceInput(cell, container, y + tableRowHeight * static_cast<int>(j + 1), left,
                        QString());
+            cell->setAccessibleName((*lines)[j] + QStringLiteral(", ") + (*columns)[c]);
             context.events.WireTableCell(cell);
             context.model.RegisterEdit(cell, SpecialKind::None);
         }

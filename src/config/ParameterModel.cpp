@@ -10,12 +10,15 @@
 
 namespace {
 
-// Text that is not a decimal number counts as 0, so a half-typed or empty field never blocks a
-// write; leaving the field has already refused malformed numbers.
-int32_t DecimalValue(const QString& text) {
+std::optional<int32_t> Decimal(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
+    return ok ? std::optional<int32_t>(value) : std::nullopt;
+}
+
+// Text that is not a decimal number counts as 0 for lists and check boxes.
+int32_t DecimalValue(const QString& text) {
+    return Decimal(text).value_or(0);
 }
 
 int32_t DecimalValue(const TString& text) {
@@ -73,10 +76,16 @@ std::optional<int32_t> ParameterModel::Register(Parameter parameter) {
     const QWidget* control = parameter.control;
     parameters[*number] = std::move(parameter);
     controls[control] = *number;
+    emit ModifiedChanged(*number);
     return number;
 }
 
 Parameter* ParameterModel::FindParameter(int32_t number) {
+    const auto found = parameters.find(number);
+    return found == parameters.end() ? nullptr : &found->second;
+}
+
+const Parameter* ParameterModel::FindParameter(int32_t number) const {
     const auto found = parameters.find(number);
     return found == parameters.end() ? nullptr : &found->second;
 }
@@ -93,7 +102,45 @@ void ParameterModel::MarkModified(const QWidget* control) {
     if (!number)
         return;
     if (Parameter* parameter = FindParameter(*number))
-        parameter->modified = true;
+        MarkChangedByUser(*parameter);
+}
+
+void ParameterModel::MarkChangedByUser(Parameter& parameter) {
+    parameter.changedByUser = true;
+    SetModified(parameter, true);
+}
+
+void ParameterModel::SetModified(Parameter& parameter, bool modified) {
+    parameter.modified = modified;
+    emit ModifiedChanged(parameter.number);
+}
+
+void ParameterModel::SetConfirmed(Parameter& parameter, const TString& deviceText) {
+    parameter.confirmed = deviceText;
+    parameter.changedByUser = false;
+    SetModified(parameter, false);
+}
+
+void ParameterModel::ForgetUserChanges() {
+    for (auto& [number, parameter] : parameters)
+        parameter.changedByUser = false;
+}
+
+int ParameterModel::ModifiedCount() const {
+    return static_cast<int>(std::count_if(parameters.begin(), parameters.end(),
+                                          [](const auto& entry) { return entry.second.modified; }));
+}
+
+int ParameterModel::UserChangeCount() const {
+    return static_cast<int>(
+        std::count_if(parameters.begin(), parameters.end(), [](const auto& entry) {
+            return entry.second.modified && entry.second.changedByUser;
+        }));
+}
+
+void ParameterModel::SetOrigin(ValuesOrigin from) {
+    origin = std::move(from);
+    emit OriginChanged();
 }
 
 void ParameterModel::Clear() {
@@ -102,6 +149,8 @@ void ParameterModel::Clear() {
     // an old association.
     controls.clear();
     numberSource.Set({});
+    emit Cleared();
+    SetOrigin({});
 }
 
 int32_t ComboValue(const Parameter& parameter) {
@@ -121,6 +170,19 @@ void SetComboValue(const Parameter& parameter, int32_t value) {
         index = static_cast<int32_t>(found - values.begin());
     auto* combo = static_cast<QComboBox*>(parameter.control);
     combo->setCurrentIndex(index < combo->count() ? index : -1);
+}
+
+QString Caption(const Parameter& parameter) {
+    if (const auto* box = qobject_cast<const QCheckBox*>(parameter.control))
+        return box->text();
+    const QString name = parameter.control ? parameter.control->accessibleName() : QString();
+    return name.isEmpty() ? QStringLiteral("параметр %1").arg(parameter.number) : name;
+}
+
+bool HoldsValue(const Parameter& parameter) {
+    if (parameter.kind != ParameterKind::Edit || parameter.special != SpecialKind::Integer)
+        return true;
+    return Decimal(static_cast<const QLineEdit*>(parameter.control)->text()).has_value();
 }
 
 TString DeviceText(const Parameter& parameter) {

@@ -22,7 +22,7 @@ bool TakesValue(const Parameter& parameter, const TString& value) {
 }
 
 void Apply(SettingsPages& pages, Parameter& parameter, const TString& value) {
-    parameter.modified = false;
+    pages.Parameters().SetConfirmed(parameter, value);
     ApplyDeviceText(parameter, value);
     if (parameter.kind != ParameterKind::Edit)
         return;

@@ -50,7 +50,7 @@ private:
 
 SettingsPages::SettingsPages(QTabWidget* pages, QWidget* window, SimpleLog& log,
                              MessageSink& messages, SettingsPagesHooks hooks)
-    : pages(pages), log(log), hooks(std::move(hooks)), scrolling(pages),
+    : pages(pages), log(log), hooks(std::move(hooks)), marks(model, pages), scrolling(pages),
       completion(window, model, vocabulary, this->hooks.configVersion),
       fields(model, messages,
              FieldCheckHooks{[this](QLineEdit* edit) { completion.EditLeft(edit); },
@@ -72,6 +72,11 @@ void SettingsPages::LoadInterface(int deviceTypeIndex, bool sender) {
     }
     const QScopedValueRollback changing(changingType, true);
     const FocusKept focus;
+    // The user's changes come back with "last.set"; they still count as the user's.
+    std::vector<int32_t> userChanges;
+    for (const auto& [number, parameter] : model.Parameters())
+        if (parameter.changedByUser)
+            userChanges.push_back(number);
     if (builtTypeIndex != 0) {
         if (sender && hooks.saveLastSettings)
             hooks.saveLastSettings();
@@ -82,8 +87,12 @@ void SettingsPages::LoadInterface(int deviceTypeIndex, bool sender) {
     builtTypeIndex = 0;
     if (deviceTypeIndex == 0 || !BuildPages(deviceTypeIndex))
         return;
-    if (sender && hooks.loadLastSettings)
+    if (sender && hooks.loadLastSettings) {
         hooks.loadLastSettings();
+        for (int32_t number : userChanges)
+            if (Parameter* parameter = model.FindParameter(number))
+                parameter->changedByUser = true;
+    }
     builtTypeIndex = deviceTypeIndex;
 }
 
@@ -135,4 +144,15 @@ void SettingsPages::ComboBoxSelect(QComboBox* list) {
 
 void SettingsPages::CheckBoxMouseDown(QCheckBox* box) {
     model.MarkModified(box);
+}
+
+bool SettingsPages::LeaveFocusedField() {
+    auto* edit = qobject_cast<QLineEdit*>(pages->window()->focusWidget());
+    if (!edit || !model.NumberOf(edit))
+        return true;
+    if (!fields.Edit11Exit(edit))
+        return false;
+    // The field keeps the focus: what it holds now is what it was entered with.
+    fields.EditEnter(edit);
+    return true;
 }

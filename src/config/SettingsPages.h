@@ -3,6 +3,7 @@
 // tears them down and builds them again from the interface description, the parameter model
 // behind them, the field checks, the voice completion and the page scrolling.
 #include "config/FieldChecks.h"
+#include "config/ModificationMarks.h"
 #include "config/PageEvents.h"
 #include "config/PageScrolling.h"
 #include "config/ParameterModel.h"
@@ -54,6 +55,8 @@ public:
     }
 
     ParameterModel& Parameters() { return model; }
+    const ParameterModel& Parameters() const { return model; }
+    const ModificationMarks& Marks() const { return marks; }
     FieldChecks& Fields() { return fields; }
     VoiceCompletion& Completion() { return completion; }
     const VoiceVocabulary& Voices() const { return vocabulary; }
@@ -69,6 +72,11 @@ public:
     void ComboBoxSelect(QComboBox* list) override;
     void CheckBoxMouseDown(QCheckBox* box) override;
 
+    // The header buttons and the window's close take no focus, so a field being typed in is
+    // never left: its leave handling runs here before they act. False when it refused the text
+    // (its message was shown); the action must not run then.
+    bool LeaveFocusedField();
+
     // The main window's wheel event; true when it scrolled a generated page.
     bool HandleWheel(QPoint globalPosition, int delta) {
         return scrolling.FormMouseWheel(globalPosition, delta);
@@ -83,6 +91,7 @@ private:
     SimpleLog& log;
     SettingsPagesHooks hooks;
     ParameterModel model;
+    ModificationMarks marks;
     PageScrolling scrolling;
     VoiceVocabulary vocabulary;
     VoiceCompletion completion;

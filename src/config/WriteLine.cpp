@@ -1,5 +1,7 @@
 #include "config/WriteLine.h"
 
+#include "link/LinkFrame.h"
+
 namespace {
 
 // Plain text is closed by a blank, or bracketed when it holds blanks itself.
@@ -23,4 +25,9 @@ TString WriteLine(const Parameter& parameter, const TString& configVersion) {
     if (CompareVersions(configVersion, TString(u"1.58")) < 0)
         line = line + ReadCommand(parameter.number);
     return line;
+}
+
+bool FitsOneFrame(const TString& command) {
+    // The payload carries the text's terminating NUL.
+    return command.ToNarrow().size() + 1 <= LinkFrame::MaxPayload;
 }

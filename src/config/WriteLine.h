@@ -6,3 +6,5 @@
 TString WriteLine(const Parameter& parameter, const TString& configVersion);
 // The read command " #P<n>?".
 TString ReadCommand(int32_t number);
+// Whether the command fits into one link frame; a longer one cannot be sent.
+bool FitsOneFrame(const TString& command);

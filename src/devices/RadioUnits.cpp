@@ -225,5 +225,5 @@ void RadioUnits::ChangeParameterText(int32_t number, const TString& text) {
     if (!edit || ToTString(edit->text()) == text)
         return;
     edit->setText(ToQString(text));
-    parameters.FindParameter(number)->modified = true;
+    parameters.MarkChangedByUser(*parameters.FindParameter(number));
 }

@@ -63,7 +63,8 @@ public:
 private:
     void FillTable();
     QLineEdit* Edit(int32_t number) const;
-    // Puts the text into the unit's edit and marks the parameter modified, when it changes.
+    // Puts the text into the unit's edit and marks the parameter as changed by the user, when it
+    // changes.
     void ChangeParameterText(int32_t number, const TString& text);
     bool IsDeviceToken(const Unit& unit, const TString& token) const;
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,15 +165,21 @@ FileWriteResult SettingsFile::WriteSettingsFile(const TString& path) const {
     return {false, QString::fromStdString(std::generic_category().message(error))};
 }
 
-void SettingsFile::ReadSettingsFile(const TString& path, bool applyDeviceType) {
+bool SettingsFile::ReadSettingsFile(const TString& path, bool applyDeviceType,
+                                    std::optional<ValuesOrigin> origin) {
     const std::optional<QString> text = ReadFileText(path);
     if (!text)
-        return;
+        return false;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         messages.ShowError(QString::fromUtf16(formatErrorText), QString::fromUtf16(errorCaption));
-        return;
+        return false;
     }
     Reader(pages, window, messages, applyDeviceType).Apply(document.array());
+    ParameterModel& model = pages.Parameters();
+    model.ForgetUserChanges();
+    model.SetOrigin(origin.value_or(ValuesOrigin{
+        ValuesOrigin::Source::File, ToTString(QFileInfo(ToQString(path)).fileName())}));
+    return true;
 }

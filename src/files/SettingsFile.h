@@ -1,10 +1,12 @@
 #pragma once
 // Settings files (".set"): the state of the generated settings pages as JSON text, written with
 // the program's own writer and read back through the same handlers as the user's own input.
+#include "config/ParameterModel.h"
 #include "support/TString.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class MessageSink;
@@ -31,8 +33,11 @@ public:
     // Replaces the file with the pages' state; nothing is shown, the caller reports a failure.
     FileWriteResult WriteSettingsFile(const TString& path) const;
     // Applies the file to the pages; applyDeviceType lets its "HW" element switch the device
-    // type while no device is connected. An absent or empty file does nothing.
-    void ReadSettingsFile(const TString& path, bool applyDeviceType);
+    // type while no device is connected. An absent or empty file does nothing. True when the
+    // file was applied: the pages' values then come from origin (by default the file, by its
+    // name) and no longer count as the user's changes.
+    bool ReadSettingsFile(const TString& path, bool applyDeviceType,
+                          std::optional<ValuesOrigin> origin = std::nullopt);
 
 private:
     SettingsPages& pages;

@@ -20,7 +20,10 @@ void StoredSettings::LoadFactorySettings() {
     if (!window.Ask(QString::fromUtf16(factoryQuestionCaption),
                     QString::fromUtf16(factoryQuestion)))
         return;
-    file.ReadSettingsFile(FactorySettingsPath(window.SelectedDeviceType()), false);
+    const int deviceType = window.SelectedDeviceType();
+    file.ReadSettingsFile(
+        FactorySettingsPath(deviceType), false,
+        ValuesOrigin{ValuesOrigin::Source::FactorySettings, HardwareCodeOf(deviceType)});
     if (window.DeviceConnected())
         window.Inform(QString::fromUtf16(factoryHintCaption), QString::fromUtf16(factoryHint));
 }
@@ -34,5 +37,7 @@ void StoredSettings::SaveLastSettings() {
 }
 
 void StoredSettings::LoadLastSettings() {
-    file.ReadSettingsFile(TString(lastSettingsFile), false);
+    file.ReadSettingsFile(
+        TString(lastSettingsFile), false,
+        ValuesOrigin{ValuesOrigin::Source::LastSettings, TString(lastSettingsFile)});
 }

@@ -108,27 +108,23 @@ void DeviceSession::SetSerialNumber(const TString& serial) {
     emit SerialNumberChanged(serialNumber);
 }
 
-DeviceSession::BatchOutcome DeviceSession::RunBatch(const TString& statusText,
-                                                    const std::vector<TString>& commands,
-                                                    int progressMaximum) {
-    BatchOutcome outcome;
+void DeviceSession::RunBatch(const TString& statusText, const std::vector<TString>& commands,
+                             int progressMaximum) {
     CPort* port = activePort;
     if (!port)
-        return outcome;
-    outcome.started = true;
+        return;
+    // Before anything is queued: a batch without commands ends at once, and its result must not
+    // count commands of earlier work (unanswered status polls).
+    port->ResetErrorCount();
     // Shown first, so that the first command, which goes out at once, advances the bar too.
     emit BatchStarted(statusText, progressMaximum);
-    for (size_t i = 0; i < commands.size(); ++i) {
+    for (const TString& command : commands) {
         if (activePort != port)
-            return outcome; // a handler ended the session meanwhile
-        if (!port->Enqueue(commands[i], true, false))
-            outcome.rejected.push_back(i);
+            return; // a handler ended the session meanwhile
+        port->Enqueue(command, true, false);
     }
-    if (activePort != port)
-        return outcome;
-    port->Enqueue(TString(ComPort::EndMarker), false, false);
-    port->ResetErrorCount();
-    return outcome;
+    if (activePort == port)
+        port->Enqueue(TString(ComPort::EndMarker), false, false);
 }
 
 const char16_t* DeviceSession::NextStatusCommand() {

@@ -64,13 +64,10 @@ public:
 
     // A batch: every command queued with await reply and no echo, then the end marker; the
     // batch shows the status text and a progress bar of progressMaximum steps, and ends with
-    // BatchFinished. Commands too long to frame are not queued: their indices are returned.
-    struct BatchOutcome {
-        bool started = false; // false without a session: nothing is queued
-        std::vector<size_t> rejected;
-    };
-    BatchOutcome RunBatch(const TString& statusText, const std::vector<TString>& commands,
-                          int progressMaximum);
+    // BatchFinished. Callers leave out commands too long to frame. Nothing is queued without a
+    // session.
+    void RunBatch(const TString& statusText, const std::vector<TString>& commands,
+                  int progressMaximum);
 
     // The status poll asks only while the main page is the active page.
     bool StatusPollEnabled() const { return statusPollEnabled; }

@@ -1,13 +1,21 @@
 #include "ui/ConfigurationButtons.h"
 
 #include "config/ConfigurationTransfer.h"
+#include "config/SettingsPages.h"
 #include "ui/HeaderPanel.h"
 
 #include <QToolButton>
 
-void ConnectConfigurationButtons(ConfigurationTransfer& transfer, const HeaderPanel& header) {
+void ConnectConfigurationButtons(ConfigurationTransfer& transfer, SettingsPages& pages,
+                                 const HeaderPanel& header) {
     QObject::connect(header.Button(HeaderButton::ReadDevice), &QToolButton::clicked, &transfer,
-                     &ConfigurationTransfer::ReadConfiguration);
+                     [&transfer, &pages] {
+                         if (pages.LeaveFocusedField())
+                             transfer.ReadConfiguration();
+                     });
     QObject::connect(header.Button(HeaderButton::WriteDevice), &QToolButton::clicked, &transfer,
-                     &ConfigurationTransfer::WriteConfiguration);
+                     [&transfer, &pages] {
+                         if (pages.LeaveFocusedField())
+                             transfer.WriteConfiguration();
+                     });
 }

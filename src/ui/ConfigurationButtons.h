@@ -1,6 +1,9 @@
 #pragma once
-// The header buttons "Считать из устройства" and "Записать в устройство".
+// The header buttons "Считать из устройства" and "Записать в устройство"; the field being typed
+// in is left first.
 class ConfigurationTransfer;
 class HeaderPanel;
+class SettingsPages;
 
-void ConnectConfigurationButtons(ConfigurationTransfer& transfer, const HeaderPanel& header);
+void ConnectConfigurationButtons(ConfigurationTransfer& transfer, SettingsPages& pages,
+                                 const HeaderPanel& header);

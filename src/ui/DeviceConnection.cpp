@@ -16,6 +16,7 @@
 #include "ui/TForm1.h"
 #include "ui/TerminalGroup.h"
 #include "ui/TerminalSession.h"
+#include "ui/UnwrittenChanges.h"
 #include "ui/UpdateGroup.h"
 #include "ui/UploadView.h"
 
@@ -62,6 +63,9 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       settingsPages(window.Pages(), &window, window.GeneralLog(), messages,
                     SettingsPagesHooksFor(session)),
       configuration(session, settingsPages, messages, window.GeneralLog()),
+      pagesState(settingsPages.Parameters(), session, window.Header()),
+      writeReport(configuration, settingsPages.Parameters(), session, window.Header(),
+                  pagesState.Left()),
       settingsFiles(window, session, settingsPages, messages),
       radioTab(window, session, settingsPages, portTimer, messages),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
@@ -76,11 +80,13 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
     ConnectTerminal(session, window.Main().Terminal());
     FollowPages(session, window);
     ConnectSettingsPages(settingsPages, window);
-    ConnectConfigurationButtons(configuration, window.Header());
+    ConnectConfigurationButtons(configuration, settingsPages, window.Header());
+    GuardWindowClose(settingsPages, window);
 }
 
 DeviceConnection::~DeviceConnection() {
     window.SetCloseHook({});
+    window.SetPagesCloseCheck({});
     window.SetDeviceTypeChangeHandler({});
     window.SetWheelHandler({});
     window.Main().Terminal().SetSendCommand({});

@@ -12,11 +12,13 @@
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
 #include "ui/DialogAdapters.h"
+#include "ui/PagesStateView.h"
 #include "ui/RadioTab.h"
 #include "ui/SettingsFilesView.h"
 #include "ui/UploadCommands.h"
 #include "ui/UploadLock.h"
 #include "ui/UploadOutcome.h"
+#include "ui/WriteReportView.h"
 
 class TForm1;
 class WritePacer;
@@ -37,6 +39,8 @@ public:
     StatusPanel& Status() { return statusPanel; }
     SettingsPages& Settings() { return settingsPages; }
     ConfigurationTransfer& Configuration() { return configuration; }
+    const PagesStateView& PagesState() const { return pagesState; }
+    const WriteReportView& Report() const { return writeReport; }
     RadioTab& Radio() { return radioTab; }
 
 private:
@@ -48,6 +52,8 @@ private:
     PortTimer portTimer;
     SettingsPages settingsPages;
     ConfigurationTransfer configuration;
+    PagesStateView pagesState;
+    WriteReportView writeReport;
     SettingsFilesView settingsFiles;
     RadioTab radioTab;
     StatusPanel statusPanel;

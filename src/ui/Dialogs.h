@@ -17,6 +17,11 @@ public:
                                   const QString& details) = 0;
     // Yes/No question; true for Yes.
     virtual bool Question(const QString& caption, const QString& text) = 0;
+    // The same with a second text under the question, for what the program adds to it.
+    virtual bool QuestionWithDetails(const QString& caption, const QString& text,
+                                     const QString& details) {
+        return Question(caption, text + QStringLiteral("\n\n") + details);
+    }
 
     // Filters in Qt form, e.g. ".enc (*.enc)". An empty folder means the working folder.
     // The result is the chosen file, or nothing when the user cancels.

@@ -27,6 +27,14 @@ bool QtDialogs::Question(const QString& caption, const QString& text) {
            QMessageBox::Yes;
 }
 
+bool QtDialogs::QuestionWithDetails(const QString& caption, const QString& text,
+                                    const QString& details) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    owner);
+    box.setInformativeText(details);
+    return box.exec() == QMessageBox::Yes;
+}
+
 static std::optional<QString> Chosen(const QString& fileName) {
     if (fileName.isEmpty())
         return std::nullopt;

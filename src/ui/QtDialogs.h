@@ -15,6 +15,8 @@ public:
     void ErrorWithDetails(const QString& caption, const QString& text,
                           const QString& details) override;
     bool Question(const QString& caption, const QString& text) override;
+    bool QuestionWithDetails(const QString& caption, const QString& text,
+                             const QString& details) override;
     std::optional<QString> OpenFile(const QString& title, const QString& filter,
                                     const QString& folder) override;
     std::optional<QString> SaveFile(const QString& title, const QString& filter,

@@ -8,6 +8,7 @@
 #include "ui/ConnectionGroup.h"
 #include "ui/SettingsGroup.h"
 #include "ui/TForm1.h"
+#include "ui/UnwrittenChanges.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -32,8 +33,10 @@ SettingsFilesView::SettingsFilesView(TForm1& window, DeviceSession& session, Set
             [this] { WriteChosenFile(); });
     connect(header.Button(HeaderButton::ReadFile), &QToolButton::clicked, this,
             [this] { ReadChosenFile(); });
-    connect(window.Main().Settings().FactorySettingsButton(), &QPushButton::clicked, this,
-            [this] { stored.LoadFactorySettings(); });
+    connect(window.Main().Settings().FactorySettingsButton(), &QPushButton::clicked, this, [this] {
+        if (this->pages.LeaveFocusedField())
+            stored.LoadFactorySettings();
+    });
     // The link still exists while the session is ending, as the last settings need.
     connect(&session, &DeviceSession::Ending, this, [this] { stored.SaveLastSettings(); });
 }
@@ -60,8 +63,14 @@ bool SettingsFilesView::DeviceConnected() const {
     return session.ActivePort() != nullptr;
 }
 
+// The settings files ask only before the factory settings replace the pages; the question
+// names the user's changes that they would replace.
 bool SettingsFilesView::Ask(const QString& caption, const QString& text) {
-    return window.GetDialogs().Question(caption, text);
+    const QString changes = UnwrittenChangesText(pages.Parameters());
+    if (changes.isEmpty())
+        return window.GetDialogs().Question(caption, text);
+    return window.GetDialogs().QuestionWithDetails(
+        caption, text, changes + QStringLiteral(" Заводские настройки заменят их."));
 }
 
 void SettingsFilesView::Inform(const QString& caption, const QString& text) {
@@ -69,6 +78,8 @@ void SettingsFilesView::Inform(const QString& caption, const QString& text) {
 }
 
 void SettingsFilesView::WriteChosenFile() {
+    if (!pages.LeaveFocusedField())
+        return;
     const std::optional<QString> path = window.GetDialogs().SaveFile(
         saveTitle, settingsFilter, QStringLiteral("."), QStringLiteral("set"));
     if (!path)
@@ -81,8 +92,11 @@ void SettingsFilesView::WriteChosenFile() {
 }
 
 void SettingsFilesView::ReadChosenFile() {
+    if (!pages.LeaveFocusedField())
+        return;
     const std::optional<QString> path =
         window.FileDialogs().Choose(FileDialogKind::Settings, window.GetDialogs());
-    if (path)
+    if (path && MayDropUnwrittenChanges(pages.Parameters(), window.GetDialogs(),
+                                        QStringLiteral("Загрузить файл поверх них?")))
         file.ReadSettingsFile(ToTString(*path), true);
 }

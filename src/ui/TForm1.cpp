@@ -196,7 +196,8 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!closed && !closingOnRequest && closeQuestion && !closeQuestion()) {
+    const auto refused = [](const std::function<bool()>& check) { return check && !check(); };
+    if (!closed && !closingOnRequest && (refused(pagesCloseCheck) || refused(closeQuestion))) {
         event->ignore();
         return;
     }

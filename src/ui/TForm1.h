@@ -46,6 +46,8 @@ public:
     void SetCloseHook(std::function<void()> hook) { closeHook = std::move(hook); }
     // Asked before the window closes, unless a termination request closes it: false keeps it open.
     void SetCloseQuestion(std::function<bool()> question) { closeQuestion = std::move(question); }
+    // The settings pages' part of that, asked first: the focused field and unwritten changes.
+    void SetPagesCloseCheck(std::function<bool()> check) { pagesCloseCheck = std::move(check); }
     // Runs when the user picks another device type (not when the program selects one).
     void SetDeviceTypeChangeHandler(std::function<void()> handler) {
         deviceTypeChanged = std::move(handler);
@@ -93,6 +95,7 @@ private:
 
     std::function<void()> closeHook;
     std::function<bool()> closeQuestion;
+    std::function<bool()> pagesCloseCheck;
     std::function<void()> deviceTypeChanged;
     std::function<bool(QPoint, int)> wheelHandler;
     bool closed = false;
