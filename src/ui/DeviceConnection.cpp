@@ -67,6 +67,7 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       writeReport(configuration, settingsPages.Parameters(), session, window.Header(),
                   pagesState.Left()),
       settingsFiles(window, session, settingsPages, messages),
+      compare(window, session, settingsPages, configuration, settingsFiles.File()),
       radioTab(window, session, settingsPages, portTimer, messages),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
                   StatusPanelHooks(window, settingsPages, configuration, radioTab)),

@@ -11,6 +11,7 @@
 #include "link/PortDiscovery.h"
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
+#include "ui/CompareCommands.h"
 #include "ui/DialogAdapters.h"
 #include "ui/PagesStateView.h"
 #include "ui/RadioTab.h"
@@ -42,6 +43,7 @@ public:
     const PagesStateView& PagesState() const { return pagesState; }
     const WriteReportView& Report() const { return writeReport; }
     RadioTab& Radio() { return radioTab; }
+    CompareCommands& Compare() { return compare; }
 
 private:
     TForm1& window;
@@ -55,6 +57,7 @@ private:
     PagesStateView pagesState;
     WriteReportView writeReport;
     SettingsFilesView settingsFiles;
+    CompareCommands compare;
     RadioTab radioTab;
     StatusPanel statusPanel;
     DeviceCommands commands;

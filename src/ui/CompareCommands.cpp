@@ -1,0 +1,117 @@
+#include "ui/CompareCommands.h"
+
+#include "config/ConfigurationTransfer.h"
+#include "config/SettingsPages.h"
+#include "files/SettingsFile.h"
+#include "qtsupport/QtText.h"
+#include "session/DeviceSession.h"
+#include "session/DeviceTypes.h"
+#include "ui/CompareDialog.h"
+#include "ui/HeaderPanel.h"
+#include "ui/TForm1.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// The header button keeps its click; its arrow opens the menu with the comparison.
+QAction* AddMenuAction(QToolButton* button, const QString& text) {
+    auto* menu = new QMenu(button);
+    QAction* action = menu->addAction(text);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    return action;
+}
+
+QString TypeName(int32_t hardwareCode) {
+    return DeviceTypeNames().value(DeviceTypeFromHardware(TString(hardwareCode)));
+}
+
+} // namespace
+
+CompareCommands::CompareCommands(TForm1& window, DeviceSession& session, SettingsPages& pages,
+                                 ConfigurationTransfer& configuration, SettingsFile& file)
+    : window(window), session(session), pages(pages), configuration(configuration), file(file),
+      marks(pages.Parameters()),
+      compareFile(AddMenuAction(window.Header().Button(HeaderButton::ReadFile),
+                                QStringLiteral("Сравнить с файлом…"))),
+      compareDevice(AddMenuAction(window.Header().Button(HeaderButton::ReadDevice),
+                                  QStringLiteral("Сравнить с устройством"))) {
+    connect(compareFile, &QAction::triggered, this, &CompareCommands::CompareWithFile);
+    connect(compareDevice, &QAction::triggered, this, &CompareCommands::CompareWithDevice);
+}
+
+void CompareCommands::CompareWithFile() {
+    if (!pages.LeaveFocusedField())
+        return;
+    const std::optional<QString> path =
+        window.FileDialogs().Choose(FileDialogKind::Settings, window.GetDialogs());
+    if (!path)
+        return;
+    const std::optional<SettingsComparison> comparison = file.CompareWithFile(ToTString(*path));
+    if (!comparison)
+        return;
+    QStringList notes;
+    if (comparison->otherHardwareCode)
+        notes.append(QStringLiteral("Файл сделан для «%1», страницы — для «%2»: сравниваются "
+                                    "параметры, которые есть на страницах.")
+                         .arg(TypeName(*comparison->otherHardwareCode),
+                              DeviceTypeNames().value(pages.BuiltTypeIndex())));
+    Show(QStringLiteral("Сравнение с файлом %1").arg(QFileInfo(*path).fileName()),
+         QStringLiteral("В файле"), *comparison, notes);
+}
+
+void CompareCommands::CompareWithDevice() {
+    if (!pages.LeaveFocusedField() || deviceCopyRunning)
+        return;
+    if (!session.ActivePort()) {
+        window.GetDialogs().Information(QStringLiteral("Подсказка"),
+                                        QStringLiteral("Устройство не подключено."));
+        return;
+    }
+    deviceCopyRunning = true;
+    configuration.ReadCopy([this](const std::map<int32_t, TString>& texts, bool complete) {
+        DeviceCopyRead(texts, complete);
+    });
+}
+
+void CompareCommands::DeviceCopyRead(const std::map<int32_t, TString>& texts, bool complete) {
+    deviceCopyRunning = false;
+    if (!complete) {
+        window.GetDialogs().Error(
+            QStringLiteral("Ошибка"),
+            QStringLiteral(
+                "Связь с устройством потеряна во время считывания: сравнение прервано."));
+        return;
+    }
+    const SettingsComparison comparison = ::CompareWithDevice(pages.Parameters(), texts);
+    QStringList notes;
+    if (comparison.unanswered > 0)
+        notes.append(
+            QStringLiteral("Устройство не ответило для параметров: %1; они не сравнивались.")
+                .arg(comparison.unanswered));
+    Show(QStringLiteral("Сравнение с устройством %1").arg(ToQString(session.SerialNumber())),
+         QStringLiteral("В устройстве"), comparison, notes);
+}
+
+void CompareCommands::Show(const QString& title, const QString& otherColumn,
+                           const SettingsComparison& comparison, const QStringList& notes) {
+    std::vector<int32_t> numbers;
+    for (const SettingsDifference& difference : comparison.differences)
+        numbers.push_back(difference.number);
+    marks.Highlight(numbers);
+    if (dialog)
+        dialog->close();
+    dialog = new CompareDialog(&window, title, otherColumn, comparison, notes,
+                               [this](const std::vector<SettingsDifference>& rows) {
+                                   QJsonArray entries;
+                                   for (const SettingsDifference& row : rows)
+                                       entries.append(row.entry);
+                                   file.ApplyEntries(entries);
+                               });
+    dialog->show();
+}
