@@ -45,9 +45,10 @@ public:
     std::optional<SettingsComparison> CompareWithFile(const TString& path);
     // Applies settings file entries as the user's own changes: they are marked for writing.
     void ApplyEntries(const QJsonArray& entries);
+    // The file's elements; none when it is absent or empty, or malformed (with the message).
+    std::optional<QJsonArray> ParseSettingsFile(const TString& path) const;
 
 private:
-    std::optional<QJsonArray> ParseSettingsFile(const TString& path) const;
 
     SettingsPages& pages;
     SettingsWindow& window;
