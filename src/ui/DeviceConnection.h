@@ -15,6 +15,7 @@
 #include "ui/DialogAdapters.h"
 #include "ui/PagesStateView.h"
 #include "ui/RadioTab.h"
+#include "ui/SeriesCommands.h"
 #include "ui/SettingsFilesView.h"
 #include "ui/UploadCommands.h"
 #include "ui/UploadLock.h"
@@ -44,6 +45,7 @@ public:
     const WriteReportView& Report() const { return writeReport; }
     RadioTab& Radio() { return radioTab; }
     CompareCommands& Compare() { return compare; }
+    SeriesCommands& Series() { return series; }
 
 private:
     TForm1& window;
@@ -58,6 +60,7 @@ private:
     WriteReportView writeReport;
     SettingsFilesView settingsFiles;
     CompareCommands compare;
+    SeriesCommands series;
     RadioTab radioTab;
     StatusPanel statusPanel;
     DeviceCommands commands;
