@@ -20,8 +20,9 @@ public:
     bool IsHighlighted(const QWidget* control) const;
     int Count() const { return static_cast<int>(highlighted.size()); }
 
-    // Blue, apart from the amber of what the next write sends, in light and dark palettes.
-    static QColor Outline() { return QColor(40, 120, 255); }
+    // Violet: apart from the amber of what the next write sends and from the focus frame, in
+    // light and dark palettes.
+    static QColor Outline() { return QColor(170, 60, 230); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

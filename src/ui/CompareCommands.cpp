@@ -7,6 +7,7 @@
 #include "session/DeviceSession.h"
 #include "session/DeviceTypes.h"
 #include "ui/CompareDialog.h"
+#include "ui/HeaderMenus.h"
 #include "ui/HeaderPanel.h"
 #include "ui/TForm1.h"
 
@@ -18,15 +19,6 @@
 
 namespace {
 
-// The header button keeps its click; its arrow opens the menu with the comparison.
-QAction* AddMenuAction(QToolButton* button, const QString& text) {
-    auto* menu = new QMenu(button);
-    QAction* action = menu->addAction(text);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-    return action;
-}
-
 QString TypeName(int32_t hardwareCode) {
     return DeviceTypeNames().value(DeviceTypeFromHardware(TString(hardwareCode)));
 }
@@ -37,10 +29,10 @@ CompareCommands::CompareCommands(TForm1& window, DeviceSession& session, Setting
                                  ConfigurationTransfer& configuration, SettingsFile& file)
     : window(window), session(session), pages(pages), configuration(configuration), file(file),
       marks(pages.Parameters()),
-      compareFile(AddMenuAction(window.Header().Button(HeaderButton::ReadFile),
-                                QStringLiteral("Сравнить с файлом…"))),
-      compareDevice(AddMenuAction(window.Header().Button(HeaderButton::ReadDevice),
-                                  QStringLiteral("Сравнить с устройством"))) {
+      compareFile(HeaderButtonMenu(window.Header().Button(HeaderButton::ReadFile))
+                      ->addAction(QStringLiteral("Сравнить с файлом…"))),
+      compareDevice(HeaderButtonMenu(window.Header().Button(HeaderButton::ReadDevice))
+                        ->addAction(QStringLiteral("Сравнить с устройством"))) {
     connect(compareFile, &QAction::triggered, this, &CompareCommands::CompareWithFile);
     connect(compareDevice, &QAction::triggered, this, &CompareCommands::CompareWithDevice);
 }

@@ -1,6 +1,7 @@
 #include "ui/SeriesCommands.h"
 
 #include "qtsupport/QtText.h"
+#include "ui/HeaderMenus.h"
 #include "ui/HeaderPanel.h"
 #include "ui/TForm1.h"
 
@@ -12,11 +13,8 @@
 
 SeriesCommands::SeriesCommands(TForm1& window, const JobContext& context)
     : window(window), series(context), seriesWindow(&window) {
-    QToolButton* writeButton = window.Header().Button(HeaderButton::WriteDevice);
-    auto* menu = new QMenu(writeButton);
-    openAction = menu->addAction(QStringLiteral("Серия…"));
-    writeButton->setMenu(menu);
-    writeButton->setPopupMode(QToolButton::MenuButtonPopup);
+    openAction = HeaderButtonMenu(window.Header().Button(HeaderButton::WriteDevice))
+                     ->addAction(QStringLiteral("Серия…"));
     connect(openAction, &QAction::triggered, this, [this] {
         seriesWindow.show();
         seriesWindow.raise();

@@ -32,6 +32,7 @@ SeriesWindow::SeriesWindow(QWidget* owner)
     controlRow->addWidget(startButton);
     controlRow->addWidget(counter, 1);
     layout->addLayout(controlRow);
+    lines->setWordWrap(true);
     layout->addWidget(lines, 1);
     ShowRunning(false);
     ShowCounts(0, 0);
