@@ -93,6 +93,7 @@ public:
     void SetConfirmed(Parameter& parameter, const TString& deviceText);
     // A file replaced the values: earlier changes of the user no longer count as such.
     void ForgetUserChanges();
+    // Parameters the next write sends; of them, those the user changed.
     int ModifiedCount() const;
     int UserChangeCount() const;
 
