@@ -8,14 +8,6 @@
 
 #include <QJsonObject>
 
-namespace {
-
-QString TypeName(int32_t hardwareCode) {
-    return DeviceTypeNames().value(DeviceTypeFromHardware(TString(hardwareCode)));
-}
-
-} // namespace
-
 WriteFileJob::WriteFileJob(const JobContext& context, const TString& path)
     : Job(context), path(path), files(context.pages) {}
 
@@ -69,7 +61,7 @@ std::optional<std::vector<int32_t>> WriteFileJob::CheckFile(const QJsonArray& el
         if (fileCode != 0 && fileCode != deviceCode) {
             Finish(JobResult::Outcome::FileError,
                    QStringLiteral("Файл сделан для «%1», а подключено устройство «%2»; не записан.")
-                       .arg(TypeName(fileCode), TypeName(deviceCode)));
+                       .arg(DeviceTypeName(fileCode), DeviceTypeName(deviceCode)));
             return std::nullopt;
         }
         const QJsonValue number = entry.value(u"Value");

@@ -17,14 +17,6 @@
 #include <QMenu>
 #include <QToolButton>
 
-namespace {
-
-QString TypeName(int32_t hardwareCode) {
-    return DeviceTypeNames().value(DeviceTypeFromHardware(TString(hardwareCode)));
-}
-
-} // namespace
-
 CompareCommands::CompareCommands(TForm1& window, DeviceSession& session, SettingsPages& pages,
                                  ConfigurationTransfer& configuration, SettingsFile& file)
     : window(window), session(session), pages(pages), configuration(configuration), file(file),
@@ -51,7 +43,7 @@ void CompareCommands::CompareWithFile() {
     if (comparison->otherHardwareCode)
         notes.append(QStringLiteral("Файл сделан для «%1», страницы — для «%2»: сравниваются "
                                     "параметры, которые есть на страницах.")
-                         .arg(TypeName(*comparison->otherHardwareCode),
+                         .arg(DeviceTypeName(*comparison->otherHardwareCode),
                               DeviceTypeNames().value(pages.BuiltTypeIndex())));
     Show(QStringLiteral("Сравнение с файлом %1").arg(QFileInfo(*path).fileName()),
          QStringLiteral("В файле"), *comparison, notes);
