@@ -8,6 +8,7 @@
 #include "link/Clock.h"
 #include "qtsupport/QtText.h"
 #include "session/CPort.h"
+#include "session/DeviceSession.h"
 #include "session/DeviceTypes.h"
 
 #include <QDir>
@@ -78,11 +79,27 @@ void CommandLineRun::DeviceIdentified() {
                     ToQString(session.SerialNumber()),
                     ToQString(session.ActivePort()->PortName())));
     output(ToQString(session.VersionLine()));
+    FollowBatch();
     job = MakeJob();
     connect(job.get(), &Job::Progress, this, [this](const QString& line) { output(line); });
     connect(job.get(), &Job::Finished, this,
             [this](const JobResult& result) { Exit(ExitCode(result), result.message); });
     job->Start();
+}
+
+void CommandLineRun::FollowBatch() {
+    DeviceSession& session = device.Session();
+    connect(&session, &DeviceSession::BatchStarted, this, [this](const TString&, int maximum) {
+        batchCommands = maximum;
+        commandsSent = 0;
+    });
+    connect(&session, &DeviceSession::CommandSent, this, [this] {
+        if (batchCommands <= 0 || commandsSent >= batchCommands)
+            return;
+        ++commandsSent;
+        if (commandsSent * 10 / batchCommands != (commandsSent - 1) * 10 / batchCommands)
+            output(QStringLiteral("  %1 %").arg(commandsSent * 100 / batchCommands));
+    });
 }
 
 std::unique_ptr<Job> CommandLineRun::MakeJob() {

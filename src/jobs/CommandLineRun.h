@@ -42,6 +42,8 @@ private:
     QString FileProblem();
     void SecondPassed();
     void DeviceIdentified();
+    // The batch's progress, one line per tenth.
+    void FollowBatch();
     void Exit(int code, const QString& line);
     std::unique_ptr<Job> MakeJob();
 
@@ -52,4 +54,6 @@ private:
     uint32_t startMs = 0;
     std::unique_ptr<Job> job;
     bool over = false;
+    int batchCommands = 0;
+    int commandsSent = 0;
 };

@@ -88,6 +88,18 @@ TEST_F(CommandLineJob, WriteSendsEveryParameterOfTheFileAndVerifiesIt) {
         readBacks += command.starts_with(u" #P") && command.ends_with(u"?");
     EXPECT_EQ(readBacks, parameters) << "each one read back after the write";
     EXPECT_TRUE(Output().contains(QStringLiteral("все подтверждены"))) << Output().toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("  50 %"))) << "the batch's progress";
+}
+
+TEST_F(CommandLineJob, FirmwareGoesToTheBootLoader) {
+    std::string firmware(1000, '\0');
+    for (size_t at = 0; at < firmware.size(); ++at)
+        firmware[at] = static_cast<char>(at * 7 + 3);
+    folder.WriteFile("firmware.enc", firmware);
+    ASSERT_EQ(Run({JobRequest::Kind::Firmware, PathOf(folder, "firmware.enc"), 30}), 0)
+        << Output().toStdString();
+    EXPECT_EQ(line->model.CompletedUploads(), 1);
+    EXPECT_TRUE(Output().contains(QStringLiteral("Прошивка завершена успешно")));
 }
 
 // Each failure ends with its exit code and a line that says why; nothing is written to a device
