@@ -66,12 +66,18 @@ int RunWithoutWindow(int argc, char** argv, const CommandLine& command) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Serial ports the system does not list (pseudo-terminals) are named on the command line.
-    const CommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
-    if (command.WithoutWindow())
-        return RunWithoutWindow(argc, argv, command);
+    const CommandLine asked = ParseCommandLine(ArgumentsOf(argc, argv));
+    if (asked.withoutWindow)
+        return RunWithoutWindow(argc, argv, asked);
 
     Application application(argc, argv);
+    // Serial ports the system does not list (pseudo-terminals) are named on the command line;
+    // Qt's own options are gone from the arguments now.
+    const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+    if (!command.error.isEmpty()) {
+        Print(stderr, command.error);
+        return 2;
+    }
 
     // Before the log exists: a second start must leave the running program's "log.txt" alone.
     SingleInstance instance;

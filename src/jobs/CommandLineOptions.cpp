@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -11,6 +12,16 @@ struct JobOption {
     JobRequest::Kind kind;
     QCommandLineOption option;
 };
+
+// Whether the line names a job or the help, mistakes and all.
+bool AsksForJobOrHelp(const QStringList& arguments) {
+    static const QRegularExpression asking(
+        QStringLiteral("^(--(read|write|firmware|help)(=.*)?|-h)$"));
+    for (const QString& argument : arguments.mid(1))
+        if (asking.match(argument).hasMatch())
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -56,6 +67,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     // Without an application object the parser does not know the program's name.
     command.helpText = parser.helpText().replace(QStringLiteral("<executable_name>"),
                                                  QFileInfo(arguments.value(0)).fileName());
+    command.withoutWindow = AsksForJobOrHelp(arguments);
     if (!parser.parse(arguments)) {
         command.error = parser.errorText();
         return command;

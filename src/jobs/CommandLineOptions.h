@@ -15,10 +15,10 @@ struct CommandLine {
     bool help = false;
     QString error; // a usage error: the program says it and exits with 2
     QString helpText;
-
-    // Runs without a window: a job, the help or a usage error.
-    bool WithoutWindow() const { return job || help || !error.isEmpty(); }
+    // A job or the help was asked for, also on a line with a mistake: no window is opened.
+    bool withoutWindow = false;
 };
 
-// arguments[0] is the program.
+// arguments[0] is the program. Qt's own options (such as -platform) are mistakes here until the
+// application has taken them out of the arguments.
 CommandLine ParseCommandLine(const QStringList& arguments);

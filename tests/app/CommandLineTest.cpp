@@ -181,7 +181,8 @@ TEST(CommandLineOptions, EachFormAndItsMistakes) {
         return ParseCommandLine(arguments);
     };
     const CommandLine window = parse({QStringLiteral("--port"), QStringLiteral("/dev/pts/7")});
-    EXPECT_FALSE(window.WithoutWindow());
+    EXPECT_FALSE(window.withoutWindow);
+    EXPECT_TRUE(window.error.isEmpty());
     EXPECT_EQ(window.ports, QStringList{QStringLiteral("/dev/pts/7")});
 
     const CommandLine write = parse({QStringLiteral("--write"), QStringLiteral("a.set"),
@@ -215,7 +216,8 @@ TEST(CommandLineOptions, EachFormAndItsMistakes) {
     for (const QStringList& arguments : mistakes) {
         const CommandLine command = parse(arguments);
         EXPECT_FALSE(command.error.isEmpty()) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(command.WithoutWindow());
+        EXPECT_EQ(command.withoutWindow, arguments.join(u' ').contains(QStringLiteral("--read")))
+            << "a mistake with a job says so without a window";
     }
 }
 
