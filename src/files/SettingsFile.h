@@ -49,7 +49,6 @@ public:
     std::optional<QJsonArray> ParseSettingsFile(const TString& path) const;
 
 private:
-
     SettingsPages& pages;
     SettingsWindow& window;
     MessageSink& messages;
