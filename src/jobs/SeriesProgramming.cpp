@@ -4,6 +4,7 @@
 #include "jobs/WriteFileJob.h"
 #include "qtsupport/QtText.h"
 #include "session/DeviceSession.h"
+#include "session/DeviceTypes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -81,8 +82,13 @@ void SeriesProgramming::Program() {
     serial = handledSerial;
     hardwareVersion = context.session.HardwareVersion();
     configVersion = context.session.ConfigVersion();
-    emit Line(QStringLiteral("%1: запись...").arg(ToQString(serial)));
+    emit Line(
+        QStringLiteral("%1: подключено устройство «%2», версия конфигурации %3")
+            .arg(ToQString(serial), DeviceTypeName(hardwareVersion), ToQString(configVersion)));
     job = std::make_unique<WriteFileJob>(context, path);
+    connect(job.get(), &Job::Progress, this, [this](const QString& text) {
+        emit Line(ToQString(serial) + QStringLiteral(": ") + text);
+    });
     connect(job.get(), &Job::Finished, this, &SeriesProgramming::JobFinished);
     job->Start();
 }
