@@ -4,9 +4,28 @@
 #include "session/CPort.h"
 #include "session/DeviceSession.h"
 #include "upload/Upload.h"
+#include "upload/UploadFile.h"
 #include "upload/UploadMessages.h"
 
 #include <QFileInfo>
+
+namespace {
+
+QString FormProblem(FirmwareForm form) {
+    switch (form) {
+    case FirmwareForm::NotHexText:
+        return QStringLiteral("Это устройство ожидает прошивку в виде шестнадцатеричного текста, "
+                              "а файл им не является; не записан.");
+    case FirmwareForm::HexTextForBytes:
+        return QStringLiteral("Файл похож на шестнадцатеричный текст, а это устройство ожидает "
+                              "двоичный файл прошивки; не записан.");
+    case FirmwareForm::AsExpected:
+        break;
+    }
+    return {};
+}
+
+} // namespace
 
 UploadJob::UploadJob(const JobContext& context, const TString& path) : Job(context), path(path) {}
 
@@ -21,6 +40,13 @@ void UploadJob::Start() {
         return;
     }
     DeviceSession& session = context.session;
+    const std::vector<uint8_t> data(bytes.get(), bytes.get() + count);
+    // Nobody is asked here as the window asks: a file of the wrong form is not sent.
+    if (const QString problem = FormProblem(CheckFirmwareForm(data, session.HardwareVersion()));
+        !problem.isEmpty()) {
+        Finish(JobResult::Outcome::FileError, problem);
+        return;
+    }
     connect(&session, &DeviceSession::UploadMessage, this,
             [this](const TString& text) { emit Progress(ToQString(text)); });
     connect(&session, &DeviceSession::UploadRangeChanged, this, [this](int range) {
@@ -38,7 +64,6 @@ void UploadJob::Start() {
         Finish(JobResult::Outcome::DeviceFailed,
                QStringLiteral("Связь с устройством потеряна во время загрузки."));
     });
-    const std::vector<uint8_t> data(bytes.get(), bytes.get() + count);
     ::StartUpload(*session.ActivePort(), UploadKind::Firmware, data, session.HardwareVersion(),
                   ToTString(QFileInfo(ToQString(path)).fileName()));
 }

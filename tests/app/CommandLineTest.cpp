@@ -108,6 +108,7 @@ TEST_F(CommandLineJob, FailuresAndTheirExitCodes) {
     folder.WriteFile("k1.set", "[{\"HW\" : 406}, {\"Value\" : 0, \"Edit\" : \"x\"}]");
     folder.WriteFile("broken.set", "[{\"HW\" : 414},");
     folder.WriteFile("firmware.enc", "");
+    folder.WriteFile("hex.enc", "0A1B2C3D4E5F\n0A1B2C3D4E5F\n");
     DeviceOptions stops = K4();
     stops.stopAfterCommands = 20;
     struct Case {
@@ -143,6 +144,12 @@ TEST_F(CommandLineJob, FailuresAndTheirExitCodes) {
          false,
          2,
          QStringLiteral("не найден или пуст")},
+        {"hexadecimal text for a device that takes bytes",
+         {JobRequest::Kind::Firmware, PathOf(folder, "hex.enc"), 30},
+         K4(),
+         false,
+         2,
+         QStringLiteral("шестнадцатеричный текст")},
         {"no folder",
          {JobRequest::Kind::Read, PathOf(folder, "no/such/read.set"), 30},
          K4(),
