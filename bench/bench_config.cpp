@@ -14,6 +14,7 @@
 #include "link/WritePacer.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/FrameRecorder.h"
 #include "rig/SessionRig.h"
 #include "session/CPort.h"
 #include "session/DeviceSession.h"
@@ -38,34 +39,6 @@ namespace {
 
 constexpr int connectTimeoutMs = 15000;
 constexpr int runsPerRate = 3;
-
-// What was written to the device's line while recording: frames and the least time the pacing
-// allows for them, length × 10000 / baud + 10 ms each, at the rate the line had at that moment.
-class FrameRecorder : public WriteRecorder {
-public:
-    void Start() {
-        recording = true;
-        frames = 0;
-        floorMs = 0;
-    }
-    void Stop() { recording = false; }
-    void Written(const uint8_t*, size_t count, int baud) override {
-        if (!recording)
-            return;
-        ++frames;
-        lastFrameMs = static_cast<double>(count * 10000 / static_cast<size_t>(baud) + 10);
-        floorMs += lastFrameMs;
-    }
-    int Frames() const { return frames; }
-    double FloorMs() const { return floorMs; }
-    double LastFrameMs() const { return lastFrameMs; }
-
-private:
-    bool recording = false;
-    int frames = 0;
-    double floorMs = 0;
-    double lastFrameMs = 0;
-};
 
 class CountedMessages : public MessageSink {
 public:

@@ -30,18 +30,31 @@ TString CommandText(const uint8_t* payload, size_t length) {
 
 } // namespace
 
-DeviceModel::DeviceModel(DeviceOptions options)
-    : options(std::move(options)), firmware(std::make_unique<DeviceFirmware>(this->options)),
-      faults(std::make_unique<LineFaults>(this->options.dropEveryNthReply,
-                                          this->options.corruptEveryNthFrame,
-                                          this->options.noiseBetweenFrames)),
-      bootLoader(MakeBootLoader(
-          this->options,
-          {[this](const std::vector<uint8_t>& payload) { SendFrame(payload, FinalFrame); },
-           [this](const std::vector<uint8_t>& bytes) {
-               output.insert(output.end(), bytes.begin(), bytes.end());
-           }},
-          uploads)) {}
+DeviceModel::DeviceModel(DeviceOptions options) {
+    Replace(std::move(options));
+}
+
+void DeviceModel::Replace(DeviceOptions next) {
+    options = std::move(next);
+    firmware = std::make_unique<DeviceFirmware>(options);
+    faults = std::make_unique<LineFaults>(options.dropEveryNthReply, options.corruptEveryNthFrame,
+                                          options.noiseBetweenFrames);
+    uploads = {};
+    bootLoader = MakeBootLoader(
+        options,
+        {[this](const std::vector<uint8_t>& payload) { SendFrame(payload, FinalFrame); },
+         [this](const std::vector<uint8_t>& bytes) {
+             output.insert(output.end(), bytes.begin(), bytes.end());
+         }},
+        uploads);
+    receivedCommands.clear();
+    receiveBuffer.clear();
+    output.clear();
+    elapsedMs = 0;
+    radioElapsedMs = 0;
+    nextRadioLine = 0;
+    unplugged = false;
+}
 
 DeviceModel::~DeviceModel() = default;
 

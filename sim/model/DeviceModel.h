@@ -56,6 +56,8 @@ public:
     ~DeviceModel();
     DeviceModel(const DeviceModel&) = delete;
     DeviceModel& operator=(const DeviceModel&) = delete;
+    // Another device on the same line, as if the user swapped them: everything starts afresh.
+    void Replace(DeviceOptions next);
 
     // Bytes the programmer wrote, with the line's baud rate at the moment they were written.
     void Receive(const uint8_t* bytes, size_t count, int lineBaud);

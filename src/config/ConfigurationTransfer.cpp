@@ -65,16 +65,26 @@ ConfigurationTransfer::ConfigurationTransfer(DeviceSession& session, SettingsPag
 }
 
 void ConfigurationTransfer::ReadConfiguration() {
-    ParameterModel& model = pages.Parameters();
+    if (!session.ActivePort())
+        return;
+    pages.Parameters().SetOrigin({ValuesOrigin::Source::Device, session.SerialNumber()});
+    StartRead({});
+}
+
+void ConfigurationTransfer::ReadCopy(CopyDone done) {
+    if (!session.ActivePort())
+        return;
+    StartRead({nullptr, std::map<int32_t, TString>{}, std::move(done)});
+}
+
+void ConfigurationTransfer::StartRead(Batch batch) {
+    const ParameterModel& model = pages.Parameters();
     std::vector<TString> commands;
     commands.reserve(model.Parameters().size());
     for (const auto& [number, parameter] : model.Parameters())
         commands.push_back(ReadCommand(number));
-    if (!session.ActivePort())
-        return;
     // Known before it is queued: a batch without commands is over at once.
-    batches.push_back({});
-    model.SetOrigin({ValuesOrigin::Source::Device, session.SerialNumber()});
+    batches.push_back(std::move(batch));
     session.RunBatch(TString(u"Считывание параметров..."), commands,
                      static_cast<int>(commands.size()));
 }
@@ -98,7 +108,8 @@ void ConfigurationTransfer::WriteConfiguration() {
             commands.push_back(TString(written.readBack.c_str()));
             ++readBacks;
         }
-    batches.push_back({std::make_unique<WriteVerification>(std::move(plan.written), plan.leftOut)});
+    batches.push_back(
+        {std::make_unique<WriteVerification>(std::move(plan.written), plan.leftOut), {}, {}});
     session.RunBatch(TString(u"Запись параметров..."), commands,
                      static_cast<int>(plan.lines.size()) + readBacks);
 }
@@ -107,6 +118,11 @@ void ConfigurationTransfer::ParameterReplied(const TString& line) {
     const std::optional<ParameterReply> reply = ParseParameterReply(line);
     const Parameter* parameter =
         reply && reply->number ? pages.Parameters().FindParameter(*reply->number) : nullptr;
+    // The batch being answered is the oldest one queued.
+    if (parameter && !batches.empty() && batches.front().copy) {
+        (*batches.front().copy)[parameter->number] = reply->value;
+        return;
+    }
     const CPort* port = session.ActivePort();
     if (parameter && port)
         for (Batch& batch : batches)
@@ -125,18 +141,24 @@ void ConfigurationTransfer::CommandUnanswered(const TString& command) {
 }
 
 void ConfigurationTransfer::BatchFinished() {
+    FinishBatch(true);
+}
+
+void ConfigurationTransfer::FinishBatch(bool complete) {
     if (batches.empty())
         return;
     Batch finished = std::move(batches.front());
     batches.pop_front();
     if (finished.verification)
         emit WriteChecked(finished.verification->Finish(pages.Parameters()));
+    if (finished.copyDone)
+        finished.copyDone(*finished.copy, complete);
 }
 
 // What was still waiting is unconfirmed: the device may not hold it.
 void ConfigurationTransfer::SessionEnded() {
     while (!batches.empty())
-        BatchFinished();
+        FinishBatch(false);
 }
 
 // A line longer than a frame cannot be sent; the parameter stays modified for the next write.

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class DeviceSession;
 class MessageSink;
@@ -31,6 +34,12 @@ public:
     // nothing to send.
     void WriteConfiguration();
 
+    // Device texts by parameter number; complete is false when the session ended first.
+    using CopyDone = std::function<void(const std::map<int32_t, TString>& texts, bool complete)>;
+    // Asks for every parameter of the pages as a read does, with its progress, but keeps the
+    // replies in a copy: the pages do not change.
+    void ReadCopy(CopyDone done);
+
 signals:
     // A write found nothing to send; leftOut Integer fields were modified but empty.
     void NothingToWrite(int leftOut);
@@ -40,11 +49,15 @@ signals:
 private:
     struct Batch {
         std::unique_ptr<WriteVerification> verification; // none for a read
+        std::optional<std::map<int32_t, TString>> copy;  // a read into a copy
+        CopyDone copyDone;
     };
 
     void ParameterReplied(const TString& line);
     void CommandUnanswered(const TString& command);
+    void StartRead(Batch batch);
     void BatchFinished();
+    void FinishBatch(bool complete);
     void SessionEnded();
     void ReportUnsent(const std::vector<int32_t>& numbers);
 

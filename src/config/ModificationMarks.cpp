@@ -24,18 +24,6 @@ QColor CaptionColour(const QPalette& palette) {
                                                              : QColor(255, 184, 64);
 }
 
-// A check box is as wide as its row; only its box and text carry the tint.
-QRect TintArea(const QWidget* control) {
-    const auto* box = qobject_cast<const QCheckBox*>(control);
-    if (!box)
-        return control->rect();
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.text = box->text();
-    option.iconSize = box->iconSize();
-    return box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
-}
-
 // The page's picture with a dot in its top right corner.
 QIcon WithMarker(const QIcon& picture, QSize size) {
     QPixmap pixmap = picture.pixmap(size);
@@ -50,6 +38,17 @@ QIcon WithMarker(const QIcon& picture, QSize size) {
 }
 
 } // namespace
+
+QRect TintArea(const QWidget* control) {
+    const auto* box = qobject_cast<const QCheckBox*>(control);
+    if (!box)
+        return control->rect();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    option.iconSize = box->iconSize();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+}
 
 ModificationMarks::ModificationMarks(ParameterModel& model, QTabWidget* pages)
     : model(model), pages(pages) {

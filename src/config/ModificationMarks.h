@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 
 #include <cstdint>
 #include <unordered_map>
@@ -15,6 +16,10 @@ class ParameterModel;
 inline constexpr char16_t tabMarkerHint[] = u"На странице есть изменения для записи в устройство";
 class QTabWidget;
 class QWidget;
+
+// The part of a control that a mark covers: a check box is as wide as its row, so only its box
+// and text.
+QRect TintArea(const QWidget* control);
 
 class ModificationMarks : public QObject {
 public:

@@ -149,7 +149,8 @@ void StatusPanel::OfferSettingsRead() {
 }
 
 void StatusPanel::AskOrRefresh(const TString& serial) {
-    if (!rememberedSerial.IsEmpty() && rememberedSerial == serial) {
+    const bool offerWanted = !hooks.offerWanted || hooks.offerWanted();
+    if (!offerWanted || (!rememberedSerial.IsEmpty() && rememberedSerial == serial)) {
         Run(hooks.refreshRadioTable);
         return;
     }

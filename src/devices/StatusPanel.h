@@ -38,6 +38,8 @@ struct StatusHooks {
     // Starts a configuration read as the button "Считать из устройства" does.
     std::function<void()> startConfigurationRead;
     std::function<void()> refreshRadioTable;
+    // False while nothing is to be asked after identification (a series writes every device).
+    std::function<bool()> offerWanted;
 };
 
 class StatusPanel : public QObject {

@@ -49,12 +49,14 @@ std::optional<QString> ReadFileText(const TString& path) {
     return ToQString(TString(FromCp1251(reinterpret_cast<const char*>(bytes.get()), count)));
 }
 
-// Applies the elements of one file to the pages, in file order.
+// Applies the elements of one file to the pages, in file order; or, given a comparison, only
+// compares them with the pages, with the same checks and messages.
 class Reader {
 public:
     Reader(SettingsPages& pages, SettingsWindow& window, MessageSink& messages,
-           bool applyDeviceType)
-        : pages(pages), window(window), messages(messages), applyDeviceType(applyDeviceType) {}
+           bool applyDeviceType, SettingsComparison* comparison = nullptr)
+        : pages(pages), window(window), messages(messages), applyDeviceType(applyDeviceType),
+          comparison(comparison) {}
 
     void Apply(const QJsonArray& elements) {
         for (const QJsonValue& element : elements) {
@@ -71,6 +73,11 @@ private:
         const std::optional<int32_t> code = JsonInt32(entry[u"HW"]);
         if (!code) {
             ReportEntry(entry);
+            return;
+        }
+        if (comparison) {
+            if (*code != 0 && *code != HardwareCodeNumber(pages.BuiltTypeIndex()))
+                comparison->otherHardwareCode = *code;
             return;
         }
         if (*code == 0 || !applyDeviceType || window.DeviceConnected() ||
@@ -90,6 +97,14 @@ private:
         const Parameter* parameter = pages.Parameters().FindParameter(*number);
         if (!parameter)
             return; // a file of another device type or version loads partly
+        if (comparison) {
+            if (EntryFits(*parameter, entry))
+                CompareEntry(*parameter, entry, comparison->differences);
+            else
+                messages.ShowError(QString::number(*number),
+                                   QString::fromUtf16(badParameterCaption));
+            return;
+        }
         if (!ApplyControlState(*parameter, entry))
             messages.ShowError(QString::number(*number), QString::fromUtf16(badParameterCaption));
     }
@@ -135,6 +150,7 @@ private:
     SettingsWindow& window;
     MessageSink& messages;
     const bool applyDeviceType;
+    SettingsComparison* comparison;
 };
 
 } // namespace
@@ -165,21 +181,41 @@ FileWriteResult SettingsFile::WriteSettingsFile(const TString& path) const {
     return {false, QString::fromStdString(std::generic_category().message(error))};
 }
 
-bool SettingsFile::ReadSettingsFile(const TString& path, bool applyDeviceType,
-                                    std::optional<ValuesOrigin> origin) {
+std::optional<QJsonArray> SettingsFile::ParseSettingsFile(const TString& path) const {
     const std::optional<QString> text = ReadFileText(path);
     if (!text)
-        return false;
+        return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         messages.ShowError(QString::fromUtf16(formatErrorText), QString::fromUtf16(errorCaption));
-        return false;
+        return std::nullopt;
     }
-    Reader(pages, window, messages, applyDeviceType).Apply(document.array());
+    return document.array();
+}
+
+bool SettingsFile::ReadSettingsFile(const TString& path, bool applyDeviceType,
+                                    std::optional<ValuesOrigin> origin) {
+    const std::optional<QJsonArray> elements = ParseSettingsFile(path);
+    if (!elements)
+        return false;
+    Reader(pages, window, messages, applyDeviceType).Apply(*elements);
     ParameterModel& model = pages.Parameters();
     model.ForgetUserChanges();
     model.SetOrigin(origin.value_or(ValuesOrigin{
         ValuesOrigin::Source::File, ToTString(QFileInfo(ToQString(path)).fileName())}));
     return true;
+}
+
+std::optional<SettingsComparison> SettingsFile::CompareWithFile(const TString& path) {
+    const std::optional<QJsonArray> elements = ParseSettingsFile(path);
+    if (!elements)
+        return std::nullopt;
+    SettingsComparison comparison;
+    Reader(pages, window, messages, false, &comparison).Apply(*elements);
+    return comparison;
+}
+
+void SettingsFile::ApplyEntries(const QJsonArray& entries) {
+    Reader(pages, window, messages, false).Apply(entries);
 }

@@ -2,8 +2,10 @@
 // Settings files (".set"): the state of the generated settings pages as JSON text, written with
 // the program's own writer and read back through the same handlers as the user's own input.
 #include "config/ParameterModel.h"
+#include "files/SettingsComparison.h"
 #include "support/TString.h"
 
+#include <QJsonArray>
 #include <QString>
 
 #include <optional>
@@ -38,6 +40,13 @@ public:
     // name) and no longer count as the user's changes.
     bool ReadSettingsFile(const TString& path, bool applyDeviceType,
                           std::optional<ValuesOrigin> origin = std::nullopt);
+    // The file against the pages, read as ReadSettingsFile reads it (same messages) but applied
+    // to nothing; none when the file is absent, empty or malformed.
+    std::optional<SettingsComparison> CompareWithFile(const TString& path);
+    // Applies settings file entries as the user's own changes: they are marked for writing.
+    void ApplyEntries(const QJsonArray& entries);
+    // The file's elements; none when it is absent or empty, or malformed (with the message).
+    std::optional<QJsonArray> ParseSettingsFile(const TString& path) const;
 
 private:
     SettingsPages& pages;

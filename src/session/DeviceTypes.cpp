@@ -12,3 +12,7 @@ QStringList DeviceTypeNames() {
 int DeviceTypeFromHardware(const TString& hardwareVersion) {
     return DeviceTypeIndexOfHardware(hardwareVersion.ToInt());
 }
+
+QString DeviceTypeName(int32_t hardwareVersion) {
+    return DeviceTypeNames().value(DeviceTypeIndexOfHardware(hardwareVersion));
+}

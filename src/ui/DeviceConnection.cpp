@@ -53,6 +53,12 @@ std::vector<QWidget*> SendingControls(const TForm1& window, const RadioTab& radi
     return controls;
 }
 
+// While a series runs, identification asks nothing: the series writes the device.
+StatusHooks QuietDuringSeries(StatusHooks hooks, const SeriesCommands& series) {
+    hooks.offerWanted = [&series] { return !series.Running(); };
+    return hooks;
+}
+
 } // namespace
 
 DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, PortOpener opener,
@@ -67,9 +73,12 @@ DeviceConnection::DeviceConnection(TForm1& window, PortEnumerator& enumerator, P
       writeReport(configuration, settingsPages.Parameters(), session, window.Header(),
                   pagesState.Left()),
       settingsFiles(window, session, settingsPages, messages),
+      compare(window, session, settingsPages, configuration, settingsFiles.File()),
+      series(window, {session, settingsPages, configuration}),
       radioTab(window, session, settingsPages, portTimer, messages),
       statusPanel(session, StatusPanelWidgets(window, portTimer), questions,
-                  StatusPanelHooks(window, settingsPages, configuration, radioTab)),
+                  QuietDuringSeries(
+                      StatusPanelHooks(window, settingsPages, configuration, radioTab), series)),
       commands(CommandButtons(window), session, questions), uploads(session, window),
       uploadOutcome(session, uploads, window.Main().Update().StatusLabel()),
       uploadLock(session, SendingControls(window, radioTab)) {

@@ -11,9 +11,11 @@
 #include "link/PortDiscovery.h"
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
+#include "ui/CompareCommands.h"
 #include "ui/DialogAdapters.h"
 #include "ui/PagesStateView.h"
 #include "ui/RadioTab.h"
+#include "ui/SeriesCommands.h"
 #include "ui/SettingsFilesView.h"
 #include "ui/UploadCommands.h"
 #include "ui/UploadLock.h"
@@ -42,6 +44,8 @@ public:
     const PagesStateView& PagesState() const { return pagesState; }
     const WriteReportView& Report() const { return writeReport; }
     RadioTab& Radio() { return radioTab; }
+    CompareCommands& Compare() { return compare; }
+    SeriesCommands& Series() { return series; }
 
 private:
     TForm1& window;
@@ -55,6 +59,8 @@ private:
     PagesStateView pagesState;
     WriteReportView writeReport;
     SettingsFilesView settingsFiles;
+    CompareCommands compare;
+    SeriesCommands series;
     RadioTab radioTab;
     StatusPanel statusPanel;
     DeviceCommands commands;

@@ -25,6 +25,7 @@ public:
     void SelectDeviceTypeQuietly(int index) override;
     int DeviceTypeFromHardware(const TString& hardwareVersion) const override;
     bool DeviceConnected() const override;
+    SettingsFile& File() { return file; }
     bool Ask(const QString& caption, const QString& text) override;
     void Inform(const QString& caption, const QString& text) override;
 
