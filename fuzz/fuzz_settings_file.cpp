@@ -1,9 +1,9 @@
 // Arbitrary bytes as a settings file read into real settings pages, device-type switch included:
 // no crash and no undefined behaviour, and the pages it leaves behind are written out again as
 // an ASCII file that the reader takes as a well-formed settings file.
+#include "PagesFuzzing.h"
 #include "WidgetFuzzing.h"
 #include "config/InterfaceDescription.h"
-#include "config/MessageSink.h"
 #include "config/SettingsPages.h"
 #include "files/SettingsFile.h"
 #include "files/SettingsWindow.h"
@@ -37,11 +37,6 @@ void Require(bool condition) {
         std::abort();
 }
 
-class IgnoredMessages : public MessageSink {
-public:
-    void ShowError(const QString&, const QString&) override {}
-};
-
 class NoDeviceWindow : public SettingsWindow {
 public:
     int SelectedDeviceType() const override { return selected; }
@@ -61,19 +56,9 @@ public:
 };
 
 fs::path MakeFolder() {
-    std::string pattern = (fs::temp_directory_path() / "korvan-fuzz-set-XXXXXX").string();
-    Require(mkdtemp(pattern.data()) != nullptr);
-    const fs::path folder(pattern);
-    fs::create_directory(folder / "Interface");
+    const fs::path folder = MakeFuzzFolder("korvan-fuzz-set-");
     std::ofstream(folder / "Interface" / "interface.h") << description;
     return folder;
-}
-
-QTabWidget* MakePages(QWidget& window) {
-    auto* pages = new QTabWidget(&window);
-    pages->addTab(new QWidget, QStringLiteral("main"));
-    pages->addTab(new QWidget, QStringLiteral("radio"));
-    return pages;
 }
 
 // The settings pages live in their own folder, entered only while an input runs, so the
@@ -86,7 +71,7 @@ struct Fixture {
 
     fs::path folder = MakeFolder();
     QWidget window;
-    QTabWidget* pages = MakePages(window);
+    QTabWidget* pages = MakeFixedPages(window);
     SimpleLog log;
     IgnoredMessages messages;
     NoDeviceWindow deviceTypes;

@@ -1,0 +1,64 @@
+// Arbitrary bytes as the interface description, built into real settings pages for each device
+// type in turn: no crash and no undefined behaviour, and every parameter the pages registered is
+// bound to a control of theirs.
+#include "PagesFuzzing.h"
+#include "WidgetFuzzing.h"
+#include "config/SettingsPages.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int deviceTypes = 4;
+
+void Require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// The pages live in their own folder, entered only while an input runs, so the fuzzer's own
+// relative paths keep working.
+struct Fixture {
+    ~Fixture() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    fs::path folder = MakeFuzzFolder("korvan-fuzz-interface-");
+    QWidget window;
+    QTabWidget* pages = MakeFixedPages(window);
+    SimpleLog log;
+    IgnoredMessages messages;
+    SettingsPages settings{pages, &window, log, messages, {}};
+    int nextType = 1;
+};
+
+Fixture* fixture = nullptr;
+
+void CheckBindings() {
+    for (const auto& [number, parameter] : fixture->settings.Parameters().Parameters())
+        Require(parameter.control != nullptr && fixture->pages->isAncestorOf(parameter.control));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fixture = StartWidgetFuzzing<Fixture>(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(fixture->folder);
+    std::ofstream(fixture->folder / "Interface" / "interface.h", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    fixture->settings.LoadInterface(fixture->nextType, false);
+    fixture->nextType = fixture->nextType % deviceTypes + 1;
+    CheckBindings();
+    fs::current_path(previous);
+    return 0;
+}
