@@ -7,8 +7,10 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 class IgnoredMessages : public MessageSink {
@@ -24,6 +26,28 @@ inline std::filesystem::path MakeFuzzFolder(const char* prefix) {
     const std::filesystem::path folder(pattern);
     std::filesystem::create_directory(folder / "Interface");
     return folder;
+}
+
+// The fuzz folder is the working folder while one input runs, so that the pages find their
+// "Interface" there and the fuzzer's own relative paths keep working.
+class InFuzzFolder {
+public:
+    explicit InFuzzFolder(const std::filesystem::path& folder)
+        : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFuzzFolder() { std::filesystem::current_path(previous); }
+    InFuzzFolder(const InFuzzFolder&) = delete;
+    InFuzzFolder& operator=(const InFuzzFolder&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+
+// Writes one input into the fuzz folder under the name.
+inline void WriteInput(const std::filesystem::path& file, const uint8_t* data, size_t size) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // The tab widget with the two fixed pages the settings pages follow.

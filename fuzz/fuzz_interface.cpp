@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -20,8 +19,6 @@ void Require(bool condition) {
         std::abort();
 }
 
-// The pages live in their own folder, entered only while an input runs, so the fuzzer's own
-// relative paths keep working.
 struct Fixture {
     ~Fixture() {
         std::error_code ignored;
@@ -52,13 +49,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path previous = fs::current_path();
-    fs::current_path(fixture->folder);
-    std::ofstream(fixture->folder / "Interface" / "interface.h", std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const InFuzzFolder inFolder(fixture->folder);
+    WriteInput(fixture->folder / "Interface" / "interface.h", data, size);
     fixture->settings.LoadInterface(fixture->nextType, false);
     fixture->nextType = fixture->nextType % deviceTypes + 1;
     CheckBindings();
-    fs::current_path(previous);
     return 0;
 }

@@ -100,18 +100,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path previous = fs::current_path();
-    fs::current_path(fixture->folder);
+    const InFuzzFolder inFolder(fixture->folder);
     if (fixture->settings.BuiltTypeIndex() != 1) {
         fixture->deviceTypes.selected = 1;
         fixture->settings.LoadInterface(1, false);
     }
-    std::ofstream(fixture->folder / "in.set", std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    WriteInput(fixture->folder / "in.set", data, size);
     fixture->file.ReadSettingsFile(TString(u"in.set"), true);
     Require(fixture->settings.BuiltTypeIndex() == fixture->deviceTypes.selected ||
             fixture->deviceTypes.selected == 0);
     CheckWrittenBack();
-    fs::current_path(previous);
     return 0;
 }
