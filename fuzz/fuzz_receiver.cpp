@@ -1,7 +1,9 @@
 // The link's receive path, command queue and tick on an in-memory line with a manual clock, fed
 // by a script of steps read from the input: raw bytes, well-formed device frames (so the fuzzer
-// need not find checksums), ticks, queued commands and handlers that end the session, all with
-// uploadState 0. It must never crash, read out of bounds or hang, however the steps interleave.
+// need not find checksums), ticks, queued commands, handlers that end the session (from a reply,
+// a loss, NoReply, BatchDone or CommandSent) and handlers that ask a question, whose event loop
+// lets bytes and ticks in meanwhile, all with uploadState 0. It must never crash, read out of
+// bounds or hang, and never enter a reply handler while one runs, however the steps interleave.
 #include "FuzzScript.h"
 #include "QuietLog.h"
 #include "link/ComPort.h"
@@ -33,7 +35,7 @@ enum StepKind : uint8_t {
     RawBytes,       // delivered and read at once
     AnyPayload,     // framed; options: final, flags 1, corrupt checksum
     TextLine,       // framed 0x20 line; options: final, corrupt checksum
-    Presence,       // framed presence payload
+    Presence,       // framed presence payload; options: which events end the session, and how
     Ticks,          // 1-32 ticks of 100 ms
     Command,        // queued; options: await reply, echo
     AnnouncedBytes, // delivered 1-32 times, read only when the event loop runs
@@ -41,6 +43,19 @@ enum StepKind : uint8_t {
 };
 
 class Session;
+
+// What the handlers of NoReply, BatchDone and CommandSent do: go on, or end the session.
+struct Endings {
+    bool onNoReply = false;
+    bool onBatchDone = false;
+    bool onCommandSent = false;
+    bool later = false; // as FirmwareDone does, instead of at once
+
+    static Endings FromOptions(uint8_t options) {
+        return {(options & 0x01) != 0, (options & 0x02) != 0, (options & 0x04) != 0,
+                (options & 0x08) != 0};
+    }
+};
 
 // Handlers act as the session does: identify on presence, poll when idle, and end the session
 // (destroying the link at once or later) on the lines and events the script chooses.
@@ -53,10 +68,13 @@ public:
     void DeviceFound(const TString&) override { Enqueue(TString(u" ver"), true, false); }
     void DeviceLost() override;
     void PollStatus() override { Enqueue(TString(u" gsm?"), true, false); }
-    void BatchDone() override { Enqueue(TString(u" #S0?"), true, true); }
+    void NoReply() override;
+    void BatchDone() override;
+    void CommandSent() override;
 
 private:
     Session& session;
+    int handlersRunning = 0;
 };
 
 class Session {
@@ -79,6 +97,20 @@ public:
 
     // Ends the session as the window does: the link is destroyed now, inside the handler.
     void DestroyNow() { port.reset(); }
+    // Ends the session if the event is armed to.
+    void EndOn(bool armed) {
+        if (armed)
+            endings.later ? DestroyLater() : DestroyNow();
+    }
+    const Endings& Armed() const { return endings; }
+    // A handler asks a question: its event loop runs, bytes arrive and the port timer fires, and
+    // none of it may reach the link before the handler is over.
+    void AskWhileHandling() {
+        DeliverFrame(LinkFrame::LinePayload(LinkFrame::TextPayload, "+ nested"), true, 0, false);
+        QCoreApplication::sendPostedEvents();
+        if (port)
+            port->Tick();
+    }
     // Ends it as FirmwareDone does: marked ended, destroyed once control returns to the loop.
     void DestroyLater() {
         port->MarkSessionEnded();
@@ -106,6 +138,7 @@ private:
             break;
         }
         case Presence:
+            endings = Endings::FromOptions(control >> 3);
             DeliverFrame(LinkFrame::LinePayload(LinkFrame::PresencePayload, "Korvan"), true, 0,
                          false);
             break;
@@ -168,9 +201,19 @@ private:
     std::shared_ptr<MemoryLineEnd> end;
     std::unique_ptr<FuzzPort> port;
     QPointer<ComPortBase> endedLink;
+    Endings endings;
 };
 
 void FuzzPort::HandleReplyLine(const TString& line) {
+    Require(handlersRunning == 0);
+    const QPointer<ComPortBase> self(this);
+    ++handlersRunning;
+    if (line.StartsWith(TString(u"ask")))
+        session.AskWhileHandling();
+    if (self)
+        --handlersRunning;
+    else
+        return;
     if (line.StartsWith(TString(u"bye")))
         session.DestroyNow();
     else if (line.StartsWith(TString(u"later")))
@@ -185,6 +228,21 @@ void FuzzPort::HandleReplyLine(const TString& line) {
 
 void FuzzPort::DeviceLost() {
     session.DestroyNow();
+}
+
+void FuzzPort::NoReply() {
+    session.EndOn(session.Armed().onNoReply);
+}
+
+void FuzzPort::BatchDone() {
+    if (session.Armed().onBatchDone)
+        session.EndOn(true);
+    else
+        Enqueue(TString(u" #S0?"), true, true);
+}
+
+void FuzzPort::CommandSent() {
+    session.EndOn(session.Armed().onCommandSent);
 }
 
 } // namespace
