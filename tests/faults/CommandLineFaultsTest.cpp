@@ -1,0 +1,67 @@
+// The real programmer's command line against korvan-sim on a pseudo-terminal with the simulator's
+// line faults: what arrives, what the device keeps and what the program says must be exactly what
+// a fault-free line gives.
+#include "common/TempFolder.h"
+#include "rig/BenchRig.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A K1: its configuration is the smallest, so a read or write takes a few seconds.
+const QStringList K1{QStringLiteral("--hw"), QStringLiteral("406")};
+
+class CommandLineFaults : public testing::Test {
+protected:
+    void SetUp() override { folder.CopyShippedData(); }
+
+    // Runs "programmer --port <simulator> <job...>" in the temporary folder until it exits.
+    int RunProgrammer(const Simulator& simulator, const QStringList& job) {
+        QProcess programmer;
+        programmer.setWorkingDirectory(QString::fromStdString(folder.Path().string()));
+        programmer.start(QStringLiteral(KORVAN_BINARY_DIR "/programmer"),
+                         QStringList{QStringLiteral("--port"), simulator.Path(),
+                                     QStringLiteral("--wait"), QStringLiteral("10")} +
+                             job);
+        EXPECT_TRUE(programmer.waitForFinished(120000));
+        said = QString::fromLocal8Bit(programmer.readAllStandardOutput());
+        return programmer.exitCode();
+    }
+
+    int Read(const QStringList& faults, const char* file) {
+        Simulator simulator(K1 + faults);
+        EXPECT_FALSE(simulator.Path().isEmpty());
+        return RunProgrammer(simulator, {QStringLiteral("--read"), QLatin1String(file)});
+    }
+
+    // How often the program's log says the line made it send a command again.
+    size_t Resends() const {
+        const std::string log = folder.ReadFile("log.txt");
+        size_t count = 0;
+        for (size_t at = log.find("Retry"); at != std::string::npos; at = log.find("Retry", at + 1))
+            ++count;
+        return count;
+    }
+
+    TempFolder folder;
+    QString said;
+};
+
+TEST_F(CommandLineFaults, NoiseAndCorruptedFramesLeaveTheReadExact) {
+    ASSERT_EQ(Read({}, "clean.set"), 0) << said.toStdString();
+    ASSERT_EQ(Resends(), 0u);
+    ASSERT_EQ(
+        Read({QStringLiteral("--noise"), QStringLiteral("--corrupt-every"), QStringLiteral("60")},
+             "faulty.set"),
+        0)
+        << said.toStdString();
+    // The read takes fewer than 120 frames, so the 60th is the only one damaged: its command
+    // goes out once more and is answered, and nothing counts as unanswered.
+    EXPECT_EQ(Resends(), 1u);
+    EXPECT_EQ(folder.ReadFile("faulty.set"), folder.ReadFile("clean.set"));
+}
+
+} // namespace
