@@ -37,6 +37,20 @@ protected:
         return RunProgrammer(simulator, {QStringLiteral("--read"), QLatin1String(file)});
     }
 
+    // The commands the device received more than once, from the simulator's traffic log.
+    static QStringList ReceivedAgain(const QString& trafficLog) {
+        QStringList seen;
+        QStringList again;
+        for (const QString& line : trafficLog.split(u'\n')) {
+            if (!line.startsWith(QStringLiteral("<-- \"")))
+                continue;
+            if (seen.contains(line))
+                again.append(line.mid(4));
+            seen.append(line);
+        }
+        return again;
+    }
+
     // How often the program's log says the line made it send a command again.
     size_t Resends() const {
         const std::string log = folder.ReadFile("log.txt");
@@ -62,6 +76,24 @@ TEST_F(CommandLineFaults, NoiseAndCorruptedFramesLeaveTheReadExact) {
     // goes out once more and is answered, and nothing counts as unanswered.
     EXPECT_EQ(Resends(), 1u);
     EXPECT_EQ(folder.ReadFile("faulty.set"), folder.ReadFile("clean.set"));
+}
+
+// Each command's reply is one frame: the 150th is lost, so one command goes out again and is
+// answered; every parameter is written and confirmed as on a clean line.
+TEST_F(CommandLineFaults, ADroppedReplyDuringAWriteIsSentAgain) {
+    const QString trafficLog = QString::fromStdString((folder / "traffic.txt").string());
+    Simulator simulator(K1 + QStringList{QStringLiteral("--drop-every"), QStringLiteral("150")},
+                        trafficLog);
+    ASSERT_FALSE(simulator.Path().isEmpty());
+    ASSERT_EQ(
+        RunProgrammer(simulator, {QStringLiteral("--write"), QStringLiteral("Configs/406.set")}), 0)
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Записано параметров: 91, все подтверждены.")))
+        << said.toStdString();
+    EXPECT_EQ(Resends(), 1u);
+    const QStringList again = ReceivedAgain(simulator.StopAndReadLog());
+    ASSERT_EQ(again.size(), 1) << again.join(u' ').toStdString();
+    EXPECT_TRUE(again[0].startsWith(QStringLiteral("\" #P"))) << again[0].toStdString();
 }
 
 } // namespace
