@@ -11,8 +11,11 @@
 #include "ui/DeviceConnection.h"
 #include "ui/HeaderPanel.h"
 #include "ui/TForm1.h"
+#include "ui/UpdateGroup.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <memory>
@@ -66,6 +69,18 @@ public:
     bool WaitUntilEnded(int timeoutMs = 10000) {
         return WaitFor([this] { return !Port(); }, timeoutMs);
     }
+
+    // Puts the file into the kind's field as the "..." dialog would and clicks its button; the
+    // firmware question is answered Yes.
+    void Upload(UploadKind kind, const std::string& name, const std::string& bytes) {
+        folder.WriteFile(name, bytes);
+        Update().Row(kind).field->setText(ToQString(TString((folder.Path() / name).u16string())));
+        if (kind == UploadKind::Firmware)
+            dialogs.answers.push_back(true);
+        Update().Row(kind).uploadButton->click();
+    }
+    bool Uploading() const { return Port() && Port()->UploadRunning(); }
+    const UpdateGroup& Update() const { return window->Main().Update(); }
 
     CPort* Port() const { return connection->Session().ActivePort(); }
     ParameterModel& Model() { return connection->Settings().Parameters(); }

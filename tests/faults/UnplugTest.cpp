@@ -1,14 +1,24 @@
 // The device unplugged in the middle of the window's work: the session ends, "last.set" holds the
 // pages as they were and loads back, and the device is found again once it is back.
 #include "SimulatorWindow.h"
+#include "app/UploadFiles.h"
 #include "files/SettingsFile.h"
 #include "jobs/JobFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 const QStringList K1{QStringLiteral("--hw"), QStringLiteral("406")};
+
+// "last.set" is applied to the pages without a complaint.
+void ExpectTheLastSettingsLoadBack(SimulatorWindow& app) {
+    JobFiles files(app.connection->Settings());
+    EXPECT_TRUE(files.File().ReadSettingsFile(u"last.set", false));
+    EXPECT_TRUE(files.TakeProblems().isEmpty());
+}
 
 struct UnplugCase {
     const char* name;
@@ -39,11 +49,8 @@ TEST_P(Unplug, TheSessionEndsAndTheLastSettingsStay) {
 
     const std::string last = app.folder.ReadFile("last.set");
     EXPECT_EQ(last, SettingsFileText(app.Model(), 406));
-    JobFiles files(app.connection->Settings());
-    EXPECT_TRUE(files.File().ReadSettingsFile(u"last.set", false));
-    EXPECT_TRUE(files.TakeProblems().isEmpty());
+    ExpectTheLastSettingsLoadBack(app);
     EXPECT_EQ(SettingsFileText(app.Model(), 406), last) << "the same values come back";
-
     ASSERT_TRUE(app.Plug(K1));
     EXPECT_TRUE(app.WaitUntilIdentified());
 }
@@ -52,5 +59,40 @@ INSTANTIATE_TEST_SUITE_P(Work, Unplug,
                          testing::Values(UnplugCase{"Read", HeaderButton::ReadDevice},
                                          UnplugCase{"Write", HeaderButton::WriteDevice}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class UnplugDuringUpload : public testing::TestWithParam<Generation> {
+protected:
+    SimulatorWindow app;
+};
+
+// The files take several seconds to send; the device goes about two seconds after the upload has
+// begun.
+TEST_P(UnplugDuringUpload, TheSessionEndsAndTheDeviceIsFoundAgain) {
+    const QStringList device{QStringLiteral("--hw"), QString::number(GetParam().hardwareVersion)};
+    ASSERT_TRUE(
+        app.Plug(device + QStringList{QStringLiteral("--unplug-after"), QStringLiteral("4")}));
+    ASSERT_TRUE(app.WaitUntilIdentified());
+    app.Upload(GetParam().kind, "file", GetParam().file);
+    ASSERT_TRUE(WaitFor([this] { return app.Uploading(); }, 2000));
+    ASSERT_TRUE(app.WaitUntilEnded());
+    EXPECT_FALSE(app.Update().StatusLabel()->text().contains(QStringLiteral("успешно")))
+        << app.Update().StatusLabel()->text().toStdString();
+
+    // Only a device type with settings pages has any to keep.
+    if (GetParam().hardwareVersion > 400)
+        ExpectTheLastSettingsLoadBack(app);
+    else
+        EXPECT_FALSE(std::filesystem::exists(app.folder / "last.set"));
+    ASSERT_TRUE(app.Plug(device));
+    EXPECT_TRUE(app.WaitUntilIdentified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, UnplugDuringUpload,
+    testing::Values(Generation{"PromptFirmware", 50, UploadKind::Firmware, HexRecords(1200)},
+                    Generation{"PromptProfile", 50, UploadKind::Profile,
+                               std::string("voice1", 7) + Counting(40000)},
+                    Generation{"NewerBlocks", 401, UploadKind::Firmware, Counting(40000)}),
+    [](const testing::TestParamInfo<Generation>& info) { return info.param.name; });
 
 } // namespace
