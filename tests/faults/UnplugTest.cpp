@@ -66,7 +66,8 @@ protected:
 };
 
 // The files take several seconds to send; the device goes about two seconds after the upload has
-// begun.
+// begun. The block generations send as fast as the acknowledgements come, which a pseudo-terminal
+// returns at once, so their files are larger.
 TEST_P(UnplugDuringUpload, TheSessionEndsAndTheDeviceIsFoundAgain) {
     const QStringList device{QStringLiteral("--hw"), QString::number(GetParam().hardwareVersion)};
     ASSERT_TRUE(
@@ -92,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Generation{"PromptFirmware", 50, UploadKind::Firmware, HexRecords(1200)},
                     Generation{"PromptProfile", 50, UploadKind::Profile,
                                std::string("voice1", 7) + Counting(40000)},
+                    Generation{"RequestFirmware", 150, UploadKind::Firmware, Counting(200000)},
+                    Generation{"OlderBlocks", 350, UploadKind::Firmware, HexRecords(6000)},
                     Generation{"NewerBlocks", 401, UploadKind::Firmware, Counting(40000)}),
     [](const testing::TestParamInfo<Generation>& info) { return info.param.name; });
 
