@@ -20,16 +20,18 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
-// The system's ports and the simulator of the moment, as "--port" names it.
+// The system's ports and the simulators of the moment, as "--port" names them.
 class SimulatorPorts : public PortEnumerator {
 public:
     std::vector<PortCandidate> List() override {
-        return SystemPortEnumerator(path.isEmpty() ? std::vector<TString>{}
-                                                   : std::vector<TString>{ToTString(path)})
-            .List();
+        std::vector<TString> virtualPorts;
+        for (const QString& path : paths)
+            virtualPorts.push_back(ToTString(path));
+        return SystemPortEnumerator(virtualPorts).List();
     }
-    QString path;
+    QStringList paths;
 };
 
 class SimulatorWindow {
@@ -43,18 +45,23 @@ public:
         window->show();
     }
     ~SimulatorWindow() {
-        simulator.reset();
+        simulators.clear();
         window->close();
         connection.reset();
         window.reset();
     }
 
-    // Plugs in a simulated device with these options; the one before is gone.
+    // Plugs in a simulated device with these options; those before are gone.
     bool Plug(const QStringList& arguments) {
-        simulator.reset();
-        simulator.emplace(arguments);
-        ports.path = simulator->Path();
-        return !ports.path.isEmpty();
+        simulators.clear();
+        ports.paths.clear();
+        return PlugAnother(arguments);
+    }
+    // Plugs in one more device, on a port listed after the others.
+    bool PlugAnother(const QStringList& arguments) {
+        simulators.push_back(std::make_unique<Simulator>(arguments));
+        ports.paths.append(simulators.back()->Path());
+        return !ports.paths.back().isEmpty();
     }
 
     // Identified, and the window enabled again.
@@ -90,7 +97,7 @@ public:
     TempFolder folder;
     FakeDialogs dialogs;
     SimulatorPorts ports;
-    std::optional<Simulator> simulator;
+    std::vector<std::unique_ptr<Simulator>> simulators;
     std::optional<SimpleLog> log;
     std::unique_ptr<TForm1> window;
     std::unique_ptr<DeviceConnection> connection;
