@@ -51,15 +51,16 @@ public:
         window.reset();
     }
 
-    // Plugs in a simulated device with these options; those before are gone.
-    bool Plug(const QStringList& arguments) {
+    // Plugs in a simulated device with these options, its traffic logged to trafficLog if one is
+    // named; those before are gone.
+    bool Plug(const QStringList& arguments, const QString& trafficLog = QString()) {
         simulators.clear();
         ports.paths.clear();
-        return PlugAnother(arguments);
+        return PlugAnother(arguments, trafficLog);
     }
     // Plugs in one more device, on a port listed after the others.
-    bool PlugAnother(const QStringList& arguments) {
-        simulators.push_back(std::make_unique<Simulator>(arguments));
+    bool PlugAnother(const QStringList& arguments, const QString& trafficLog = QString()) {
+        simulators.push_back(std::make_unique<Simulator>(arguments, trafficLog));
         ports.paths.append(simulators.back()->Path());
         return !ports.paths.back().isEmpty();
     }
