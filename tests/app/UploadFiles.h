@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 inline std::string Counting(size_t count) {
     std::string bytes(count, '\0');
@@ -42,4 +43,24 @@ struct Generation {
 
 inline void PrintTo(const Generation& generation, std::ostream* out) {
     *out << generation.name;
+}
+
+// How much each kind of file holds: records for the prompt generation's hexadecimal firmware
+// and the older blocks, bytes for the others.
+struct UploadSizes {
+    size_t promptRecords;
+    size_t blockRecords;
+    size_t bytes;
+    size_t requestBytes;
+};
+
+// A file for each boot loader generation and what it takes.
+inline std::vector<Generation> EveryUploadGeneration(const UploadSizes& sizes) {
+    return {{"PromptFirmware", 50, UploadKind::Firmware, HexRecords(sizes.promptRecords)},
+            {"PromptProfile", 50, UploadKind::Profile,
+             std::string("voice1", 7) + Counting(sizes.bytes)},
+            {"RequestFirmware", 150, UploadKind::Firmware, Counting(sizes.requestBytes)},
+            {"OlderBlocks", 350, UploadKind::Firmware, HexRecords(sizes.blockRecords)},
+            {"NewerBlocks", 401, UploadKind::Firmware, Counting(sizes.bytes)},
+            {"NewerProfile", 414, UploadKind::Profile, Counting(sizes.bytes)}};
 }

@@ -98,15 +98,10 @@ TEST_P(EveryGeneration, NothingElseReachesTheLineAndTheImageIsExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Uploads, EveryGeneration,
-    testing::Values(Generation{"PromptFirmware", 50, UploadKind::Firmware, HexRecords(40)},
-                    Generation{"PromptProfile", 50, UploadKind::Profile,
-                               std::string("voice1", 7) + Counting(1500)},
-                    Generation{"RequestFirmware", 150, UploadKind::Firmware, Counting(1500)},
-                    Generation{"OlderBlocks", 350, UploadKind::Firmware, HexRecords(30)},
-                    Generation{"NewerBlocks", 401, UploadKind::Firmware, Counting(1500)},
-                    Generation{"NewerProfile", 414, UploadKind::Profile, Counting(1500)}),
-    [](const testing::TestParamInfo<Generation>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Uploads, EveryGeneration,
+                         testing::ValuesIn(EveryUploadGeneration({40, 30, 1500, 1500})),
+                         [](const testing::TestParamInfo<Generation>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

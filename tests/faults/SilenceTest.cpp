@@ -7,9 +7,9 @@
 
 namespace {
 
-// The time of the first or the last line of the program's log that contains what.
-QDateTime LoggedAt(const QString& log, const QString& what, bool last) {
-    const qsizetype at = last ? log.lastIndexOf(what) : log.indexOf(what);
+// The time of the last line of the program's log that contains what.
+QDateTime LastLogged(const QString& log, const QString& what) {
+    const qsizetype at = log.lastIndexOf(what);
     if (at < 0)
         return {};
     const qsizetype lineStart = log.lastIndexOf(u'\n', at) + 1;
@@ -25,8 +25,8 @@ TEST(Silence, ADeviceThatFallsSilentIsGivenUpAfterTheLossTime) {
     ASSERT_TRUE(app.WaitUntilEnded(10000));
 
     const QString log = QString::fromStdString(app.folder.ReadFile("log.txt"));
-    const QDateTime lastAnswer = LoggedAt(log, QStringLiteral("---> :"), true);
-    const QDateTime closed = LoggedAt(log, QStringLiteral("closed"), true);
+    const QDateTime lastAnswer = LastLogged(log, QStringLiteral("---> :"));
+    const QDateTime closed = LastLogged(log, QStringLiteral("closed"));
     ASSERT_TRUE(lastAnswer.isValid() && closed.isValid()) << log.toStdString();
     const qint64 silentMs = lastAnswer.msecsTo(closed);
     EXPECT_GE(silentMs, 6000) << "six seconds without a frame";

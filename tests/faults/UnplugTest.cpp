@@ -88,14 +88,10 @@ TEST_P(UnplugDuringUpload, TheSessionEndsAndTheDeviceIsFoundAgain) {
     EXPECT_TRUE(app.WaitUntilIdentified());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generations, UnplugDuringUpload,
-    testing::Values(Generation{"PromptFirmware", 50, UploadKind::Firmware, HexRecords(1200)},
-                    Generation{"PromptProfile", 50, UploadKind::Profile,
-                               std::string("voice1", 7) + Counting(40000)},
-                    Generation{"RequestFirmware", 150, UploadKind::Firmware, Counting(200000)},
-                    Generation{"OlderBlocks", 350, UploadKind::Firmware, HexRecords(6000)},
-                    Generation{"NewerBlocks", 401, UploadKind::Firmware, Counting(40000)}),
-    [](const testing::TestParamInfo<Generation>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Generations, UnplugDuringUpload,
+                         testing::ValuesIn(EveryUploadGeneration({1200, 6000, 40000, 200000})),
+                         [](const testing::TestParamInfo<Generation>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
