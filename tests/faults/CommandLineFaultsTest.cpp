@@ -1,6 +1,7 @@
 // The real programmer's command line against korvan-sim on a pseudo-terminal with the simulator's
 // line faults: what arrives, what the device keeps and what the program says must be exactly what
 // a fault-free line gives.
+#include "ProgramLog.h"
 #include "common/TempFolder.h"
 #include "rig/BenchRig.h"
 
@@ -51,22 +52,13 @@ protected:
         return again;
     }
 
-    // How often the program's log says the line made it send a command again.
-    size_t Resends() const {
-        const std::string log = folder.ReadFile("log.txt");
-        size_t count = 0;
-        for (size_t at = log.find("Retry"); at != std::string::npos; at = log.find("Retry", at + 1))
-            ++count;
-        return count;
-    }
-
     TempFolder folder;
     QString said;
 };
 
 TEST_F(CommandLineFaults, NoiseAndCorruptedFramesLeaveTheReadExact) {
     ASSERT_EQ(Read({}, "clean.set"), 0) << said.toStdString();
-    ASSERT_EQ(Resends(), 0u);
+    ASSERT_EQ(LoggedResends(folder), 0u);
     ASSERT_EQ(
         Read({QStringLiteral("--noise"), QStringLiteral("--corrupt-every"), QStringLiteral("60")},
              "faulty.set"),
@@ -74,7 +66,7 @@ TEST_F(CommandLineFaults, NoiseAndCorruptedFramesLeaveTheReadExact) {
         << said.toStdString();
     // The read takes fewer than 120 frames, so the 60th is the only one damaged: its command
     // goes out once more and is answered, and nothing counts as unanswered.
-    EXPECT_EQ(Resends(), 1u);
+    EXPECT_EQ(LoggedResends(folder), 1u);
     EXPECT_EQ(folder.ReadFile("faulty.set"), folder.ReadFile("clean.set"));
 }
 
@@ -90,7 +82,7 @@ TEST_F(CommandLineFaults, ADroppedReplyDuringAWriteIsSentAgain) {
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("Записано параметров: 91, все подтверждены.")))
         << said.toStdString();
-    EXPECT_EQ(Resends(), 1u);
+    EXPECT_EQ(LoggedResends(folder), 1u);
     const QStringList again = ReceivedAgain(simulator.StopAndReadLog());
     ASSERT_EQ(again.size(), 1) << again.join(u' ').toStdString();
     EXPECT_TRUE(again[0].startsWith(QStringLiteral("\" #P"))) << again[0].toStdString();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -24,6 +25,10 @@ struct UnplugCase {
     const char* name;
     HeaderButton button;
 };
+
+void PrintTo(const UnplugCase& unplugCase, std::ostream* out) {
+    *out << unplugCase.name;
+}
 
 class Unplug : public testing::TestWithParam<UnplugCase> {
 protected:
