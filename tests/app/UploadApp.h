@@ -2,6 +2,7 @@
 // The whole program with a simulated device whose boot loader takes the uploads: puts a file
 // into a field as the "..." dialog would, presses its button and runs until the upload ends.
 #include "app/AppHarness.h"
+#include "app/UploadFiles.h"
 #include "qtsupport/QtText.h"
 #include "ui/UpdateGroup.h"
 
@@ -14,13 +15,6 @@
 #include <string>
 
 inline constexpr uint32_t StepMs = 10;
-
-inline std::string Counting(size_t count) {
-    std::string bytes(count, '\0');
-    for (size_t at = 0; at < count; ++at)
-        bytes[at] = static_cast<char>(at * 7 + 3);
-    return bytes;
-}
 
 class UploadApp : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // send and whatever the user presses: for every generation of boot loader, in every state, the
 // image the device receives is exact and the commands asked for meanwhile never arrive.
 #include "app/UploadApp.h"
+#include "app/UploadFiles.h"
 #include "ui/GuardGroup.h"
 #include "ui/HeaderPanel.h"
 #include "ui/KeysGroup.h"
@@ -13,38 +14,9 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <ostream>
 #include <variant>
 
 namespace {
-
-// Firmware records as the prompt boot loader takes them: a 16-bit length, high byte first, then
-// that many bytes; written as hexadecimal text in lines of 32 digits with CR LF.
-std::string HexRecords(size_t records) {
-    std::string bytes;
-    for (size_t record = 0; record < records; ++record)
-        bytes += std::string{'\0', '\x20'} + Counting(32);
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t at = 0; at < bytes.size(); ++at) {
-        const auto byte = static_cast<uint8_t>(bytes[at]);
-        text += {digits[byte >> 4], digits[byte & 15]};
-        if (at % 16 == 15)
-            text += "\r\n";
-    }
-    return text;
-}
-
-struct Generation {
-    const char* name;
-    int hardwareVersion;
-    UploadKind kind;
-    std::string file;
-};
-
-void PrintTo(const Generation& generation, std::ostream* out) {
-    *out << generation.name;
-}
 
 class EveryGeneration : public UploadApp, public testing::WithParamInterface<Generation> {
 protected:
@@ -126,15 +98,10 @@ TEST_P(EveryGeneration, NothingElseReachesTheLineAndTheImageIsExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Uploads, EveryGeneration,
-    testing::Values(Generation{"PromptFirmware", 50, UploadKind::Firmware, HexRecords(40)},
-                    Generation{"PromptProfile", 50, UploadKind::Profile,
-                               std::string("voice1", 7) + Counting(1500)},
-                    Generation{"RequestFirmware", 150, UploadKind::Firmware, Counting(1500)},
-                    Generation{"OlderBlocks", 350, UploadKind::Firmware, HexRecords(30)},
-                    Generation{"NewerBlocks", 401, UploadKind::Firmware, Counting(1500)},
-                    Generation{"NewerProfile", 414, UploadKind::Profile, Counting(1500)}),
-    [](const testing::TestParamInfo<Generation>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Uploads, EveryGeneration,
+                         testing::ValuesIn(EveryUploadGeneration({40, 30, 1500, 1500})),
+                         [](const testing::TestParamInfo<Generation>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
