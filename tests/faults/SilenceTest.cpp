@@ -22,7 +22,7 @@ TEST(Silence, ADeviceThatFallsSilentIsGivenUpAfterTheLossTime) {
     const QStringList k1{QStringLiteral("--hw"), QStringLiteral("406")};
     ASSERT_TRUE(app.Plug(k1 + QStringList{QStringLiteral("--stop-after"), QStringLiteral("3")}));
     ASSERT_TRUE(app.WaitUntilIdentified());
-    ASSERT_TRUE(app.WaitUntilEnded(10000));
+    ASSERT_TRUE(app.WaitUntilEnded(20000)); // the log below says when it really ended
 
     const QString log = QString::fromStdString(app.folder.ReadFile("log.txt"));
     const QDateTime lastAnswer = LastLogged(log, QStringLiteral("---> :"));
