@@ -12,17 +12,8 @@
 namespace {
 
 QString FormProblem(FirmwareForm form) {
-    switch (form) {
-    case FirmwareForm::NotHexText:
-        return QStringLiteral("Это устройство ожидает прошивку в виде шестнадцатеричного текста, "
-                              "а файл им не является; не записан.");
-    case FirmwareForm::HexTextForBytes:
-        return QStringLiteral("Файл похож на шестнадцатеричный текст, а это устройство ожидает "
-                              "двоичный файл прошивки; не записан.");
-    case FirmwareForm::AsExpected:
-        break;
-    }
-    return {};
+    const TString mismatch = FirmwareFormMismatch(form);
+    return mismatch.IsEmpty() ? QString() : ToQString(mismatch) + QStringLiteral(" Не записан.");
 }
 
 } // namespace

@@ -22,17 +22,8 @@ QString DeviceText(const FirmwareTarget& target) {
 }
 
 QString FormWarning(FirmwareForm form) {
-    switch (form) {
-    case FirmwareForm::NotHexText:
-        return QStringLiteral("\n\nВнимание: это устройство ожидает прошивку в виде "
-                              "шестнадцатеричного текста, а файл им не является.");
-    case FirmwareForm::HexTextForBytes:
-        return QStringLiteral("\n\nВнимание: файл похож на шестнадцатеричный текст, а это "
-                              "устройство ожидает двоичный файл прошивки.");
-    case FirmwareForm::AsExpected:
-        break;
-    }
-    return QString();
+    const TString mismatch = FirmwareFormMismatch(form);
+    return mismatch.IsEmpty() ? QString() : QStringLiteral("\n\nВнимание! ") + ToQString(mismatch);
 }
 
 } // namespace

@@ -71,6 +71,20 @@ bool LooksLikeHexText(const std::vector<uint8_t>& file) {
     return anyDigit;
 }
 
+TString FirmwareFormMismatch(FirmwareForm form) {
+    switch (form) {
+    case FirmwareForm::NotHexText:
+        return TString(u"Это устройство ожидает прошивку в виде шестнадцатеричного текста, а "
+                       u"файл им не является.");
+    case FirmwareForm::HexTextForBytes:
+        return TString(u"Файл похож на шестнадцатеричный текст, а это устройство ожидает "
+                       u"двоичный файл прошивки.");
+    case FirmwareForm::AsExpected:
+        break;
+    }
+    return TString();
+}
+
 FirmwareForm CheckFirmwareForm(const std::vector<uint8_t>& file, int32_t hardwareVersion) {
     const bool hexText = LooksLikeHexText(file);
     if (ExpectsHexFirmware(hardwareVersion))

@@ -45,3 +45,5 @@ bool LooksLikeHexText(const std::vector<uint8_t>& file);
 // Whether a firmware file has the form the device's generation expects.
 enum class FirmwareForm { AsExpected, NotHexText, HexTextForBytes };
 FirmwareForm CheckFirmwareForm(const std::vector<uint8_t>& file, int32_t hardwareVersion);
+// The sentence that says how the file's form differs from the expected one; empty when it fits.
+TString FirmwareFormMismatch(FirmwareForm form);
