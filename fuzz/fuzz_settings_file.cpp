@@ -61,54 +61,58 @@ fs::path MakeFolder() {
     return folder;
 }
 
-// The settings pages live in their own folder, entered only while an input runs, so the
-// fuzzer's own relative paths keep working.
-struct Fixture {
-    ~Fixture() {
+// The settings pages' folder, entered only while an input runs, so the fuzzer's own relative
+// paths keep working.
+struct FuzzFolder {
+    ~FuzzFolder() {
         std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        fs::remove_all(path, ignored);
     }
+    fs::path path = MakeFolder();
+};
 
-    fs::path folder = MakeFolder();
+// Made afresh for every input: an input that left pages of another type behind would leave more
+// allocated than it found, and libFuzzer gives up checking each input for leaks after a thousand
+// of those.
+struct Pages {
+    Pages() { settings.LoadInterface(1, false); }
+
     QWidget window;
-    QTabWidget* pages = MakeFixedPages(window);
+    QTabWidget* tabs = MakeFixedPages(window);
     SimpleLog log;
     IgnoredMessages messages;
     NoDeviceWindow deviceTypes;
-    SettingsPages settings{pages, &window, log, messages, {}};
+    SettingsPages settings{tabs, &window, log, messages, {}};
     SettingsFile file{settings, deviceTypes, messages};
 };
 
-Fixture* fixture = nullptr;
+FuzzFolder* folder = nullptr;
 
-void CheckWrittenBack() {
-    const std::string text = SettingsFileText(fixture->settings.Parameters(), 0);
+void CheckWrittenBack(const SettingsPages& settings) {
+    const std::string text = SettingsFileText(settings.Parameters(), 0);
     for (char byte : text)
         Require(static_cast<unsigned char>(byte) < 128);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     Require(error.error == QJsonParseError::NoError && document.isArray());
     Require(document.array().size() ==
-            static_cast<qsizetype>(fixture->settings.Parameters().Parameters().size()) + 1);
+            static_cast<qsizetype>(settings.Parameters().Parameters().size()) + 1);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fixture = StartWidgetFuzzing<Fixture>(argc, argv);
+    folder = StartWidgetFuzzing<FuzzFolder>(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const InFuzzFolder inFolder(fixture->folder);
-    if (fixture->settings.BuiltTypeIndex() != 1) {
-        fixture->deviceTypes.selected = 1;
-        fixture->settings.LoadInterface(1, false);
-    }
-    WriteInput(fixture->folder / "in.set", data, size);
-    fixture->file.ReadSettingsFile(TString(u"in.set"), true);
-    Require(fixture->settings.BuiltTypeIndex() == fixture->deviceTypes.selected ||
-            fixture->deviceTypes.selected == 0);
-    CheckWrittenBack();
+    const InFuzzFolder inFolder(folder->path);
+    Pages pages;
+    WriteInput(folder->path / "in.set", data, size);
+    pages.file.ReadSettingsFile(TString(u"in.set"), true);
+    Require(pages.settings.BuiltTypeIndex() == pages.deviceTypes.selected ||
+            pages.deviceTypes.selected == 0);
+    CheckWrittenBack(pages.settings);
     return 0;
 }
