@@ -1,5 +1,6 @@
 #include "config/InterfaceDescription.h"
 
+#include "qtsupport/DataFolders.h"
 #include "qtsupport/QtText.h"
 #include "support/DeviceTypeTable.h"
 #include "support/SimpleLog.h"
@@ -36,6 +37,10 @@ TString HardwareCodeOf(int deviceTypeIndex) {
     return code != 0 ? TString(code) : TString();
 }
 
+QString InterfaceDescriptionPath() {
+    return DataFolder(QString::fromUtf16(interfaceFolder)) + QStringLiteral("/interface.h");
+}
+
 std::optional<QString> InterfaceFilePath(const QString& name) {
     if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(u'/') ||
         name.startsWith(u'\\') || name.contains(u':'))
@@ -44,7 +49,7 @@ std::optional<QString> InterfaceFilePath(const QString& name) {
     slashed.replace(u'\\', u'/');
     if (slashed.split(u'/').contains(QStringLiteral("..")))
         return std::nullopt;
-    return QString::fromUtf16(interfaceFolder) + u'/' + name;
+    return DataFolder(QString::fromUtf16(interfaceFolder)) + u'/' + name;
 }
 
 namespace {

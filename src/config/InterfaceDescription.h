@@ -14,9 +14,8 @@
 
 class SimpleLog;
 
-// Folder of the description and of the pictures and text files it names.
+// Data folder of the description and of the pictures and text files it names.
 inline constexpr char16_t interfaceFolder[] = u"Interface";
-inline constexpr char16_t interfaceFile[] = u"Interface/interface.h";
 inline constexpr char16_t unresolvedText[] = u"THIS CAN NOT BE!!!";
 inline constexpr char16_t versionWithoutDevice[] = u"9.99";
 
@@ -26,7 +25,10 @@ std::optional<QJsonObject> LoadInterfaceDescription(const QString& path, SimpleL
 // Hardware code text of a device type index 1..4; empty for "Не известно" and anything else.
 TString HardwareCodeOf(int deviceTypeIndex);
 
-// "Interface/" + name, or none when the name could lead out of the folder.
+// "Interface/interface.h" in the data folder (DataFolder).
+QString InterfaceDescriptionPath();
+
+// "Interface/" + name in the data folder, or none when the name could lead out of the folder.
 std::optional<QString> InterfaceFilePath(const QString& name);
 
 // Whether the element applies to this hardware and version. A malformed filter key makes the

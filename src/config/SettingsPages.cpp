@@ -104,7 +104,7 @@ bool SettingsPages::BuildPages(int deviceTypeIndex) {
         return false;
     }
     const std::optional<QJsonObject> description =
-        LoadInterfaceDescription(QString::fromUtf16(interfaceFile), log);
+        LoadInterfaceDescription(InterfaceDescriptionPath(), log);
     if (!description)
         return false;
     const QJsonValue structure = (*description)[u"Structure"];

@@ -4,12 +4,14 @@
 #include "config/SettingsPages.h"
 #include "files/SettingsFile.h"
 #include "files/SettingsWindow.h"
+#include "qtsupport/DataFolders.h"
 #include "qtsupport/QtText.h"
 #include "support/SimpleLog.h"
 
 TString FactorySettingsPath(int deviceTypeIndex) {
     const TString code = HardwareCodeOf(deviceTypeIndex);
-    return TString(u"Configs/") + (code.IsEmpty() ? TString(u"0") : code) + u".set";
+    return ToTString(DataFolder(QStringLiteral("Configs"))) + u"/" +
+           (code.IsEmpty() ? TString(u"0") : code) + u".set";
 }
 
 StoredSettings::StoredSettings(SettingsFile& file, const SettingsPages& pages,

@@ -17,7 +17,8 @@ inline constexpr char16_t factoryHint[] =
     u"Для полного применения настроек их необходимо записать в устройство.";
 inline constexpr char16_t factoryHintCaption[] = u"Подсказка";
 
-// "Configs/" + the type's hardware code in decimal + ".set" ("Configs/0.set" for "Не известно").
+// "Configs/" in the data folder (DataFolder) + the type's hardware code in decimal + ".set"
+// ("Configs/0.set" for "Не известно").
 TString FactorySettingsPath(int deviceTypeIndex);
 
 class StoredSettings {
