@@ -128,9 +128,9 @@ public:
         }));
     }
 
-    // The median time from one data block to the next and the pacing of a full block: where the
-    // time goes beyond the floor.
-    double MedianBlockIntervalMs() const {
+    // The times from one data block to the next, shortest first, and the pacing of a full block:
+    // where the time goes beyond the floor.
+    std::vector<double> SortedBlockIntervalsMs() const {
         std::vector<double> intervals;
         const Write* previous = nullptr;
         for (const Write& write : writes) {
@@ -141,11 +141,8 @@ public:
                     std::chrono::duration<double, std::milli>(write.at - previous->at).count());
             previous = &write;
         }
-        if (intervals.empty())
-            return 0;
-        const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
-        std::nth_element(intervals.begin(), middle, intervals.end());
-        return *middle;
+        std::sort(intervals.begin(), intervals.end());
+        return intervals;
     }
     uint32_t BlockPacingMs() const {
         const auto block = std::find_if(writes.begin(), writes.end(),
@@ -236,6 +233,7 @@ struct UploadFigures {
     double floorMs = 0;
     int blocks = 0;
     double medianBlockIntervalMs = 0;
+    double slowBlockIntervalMs = 0; // the 99th percentile
     uint32_t blockPacingMs = 0;
     double longestStallMs = 0;
 };
@@ -262,7 +260,11 @@ UploadFigures TimeUpload(SessionRig& rig, UploadRecorder& recorder, const Upload
     QObject::disconnect(ended);
     figures.floorMs = recorder.FloorMs();
     figures.blocks = recorder.DataBlocks();
-    figures.medianBlockIntervalMs = recorder.MedianBlockIntervalMs();
+    const std::vector<double> intervals = recorder.SortedBlockIntervalsMs();
+    if (!intervals.empty()) {
+        figures.medianBlockIntervalMs = intervals[intervals.size() / 2];
+        figures.slowBlockIntervalMs = intervals[intervals.size() * 99 / 100];
+    }
     figures.blockPacingMs = recorder.BlockPacingMs();
     figures.longestStallMs = stalls.LongestMs();
     return figures;
@@ -307,11 +309,11 @@ bool ReportRun(int run, const UploadCase& upload, const UploadFigures& figures,
                bool imageReceived) {
     const bool succeeded = figures.finished && figures.message == SuccessMessage(upload.protocol);
     std::printf("  run %d: %zu bytes, %d blocks, %.0f ms, floor %.0f ms, ratio %.3f, longest "
-                "stall %.1f ms, a block every %.2f ms (median, pacing %u ms), end \"%s\" %s, "
-                "image %s\n",
+                "stall %.1f ms, a block every %.2f ms (median; 99th percentile %.2f ms; pacing %u "
+                "ms), end \"%s\" %s, image %s\n",
                 run, upload.expectedImage.size(), figures.blocks, figures.elapsedMs,
                 figures.floorMs, Ratio(figures), figures.longestStallMs,
-                figures.medianBlockIntervalMs, figures.blockPacingMs,
+                figures.medianBlockIntervalMs, figures.slowBlockIntervalMs, figures.blockPacingMs,
                 figures.message.toUtf8().constData(), succeeded ? "ok" : "FAILED",
                 imageReceived ? "ok" : "FAILED");
     return succeeded && imageReceived;
@@ -368,15 +370,18 @@ void Measure(const UploadCase& upload, const QString& logFolder, BenchTable& tab
 
 } // namespace
 
+// Hardware versions on the command line pick the generations to run; none runs them all.
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PreferOffscreenPlatform();
     QApplication application(argc, argv);
+    const QStringList picked = QCoreApplication::arguments().mid(1);
     TempFolder folder;
     BenchTable table;
     std::vector<double> stallsMs;
     for (const UploadCase& upload : Cases())
-        Measure(upload, QDir::currentPath(), table, stallsMs);
+        if (picked.isEmpty() || picked.contains(QString::number(upload.hardwareVersion)))
+            Measure(upload, QDir::currentPath(), table, stallsMs);
     table.AddLimit("longest event-loop stall of an upload run", Unit::Milliseconds, stallsMs,
                    stallLimitMs, Judged::Median);
     return table.Finish();
