@@ -1,5 +1,5 @@
 // The user's waits and the program's footprint, measured on the real programmer window on the X
-// display of DISPLAY (scripts/bench gives it one under Xvfb when there is none), against
+// display of DISPLAY, one without a window manager (scripts/bench runs it under xvfb-run), against
 // korvan-sim on a pseudo-terminal. Five runs at 115200 and five at 9600 baud, each a fresh program
 // in a fresh working folder:
 // - start to window shown: from the process start to the X server's map of the main window, as
@@ -245,7 +245,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     WindowWatch watch;
     if (!watch.Connected()) {
-        std::printf("bench_window needs an X display: run it under xvfb-run -a\n");
+        std::printf("bench_window needs an X display without a window manager: run it under "
+                    "xvfb-run -a\n");
         return 2;
     }
     Figures figures;
