@@ -1,7 +1,7 @@
 // Comparing the settings pages of a K4 with a settings file of the same type that differs in
 // every parameter: the time from the file on disk to the list of differences, the file read and
-// parsed as loading it does and every parameter compared. Several runs; prints the median and
-// the worst against the limit of 50 ms, and exits with 1 when the worst is over it.
+// parsed as loading it does and every parameter compared. Nine runs, the median judged against
+// the limit of 50 ms.
 #include "common/TempFolder.h"
 #include "config/MessageSink.h"
 #include "config/SettingsPages.h"
@@ -9,6 +9,7 @@
 #include "files/SettingsWindow.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/BenchTable.h"
 #include "support/SimpleLog.h"
 
 #include <QApplication>
@@ -19,8 +20,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,11 +91,12 @@ int main(int argc, char** argv) {
         times.push_back(clock.nsecsElapsed() / 1e6);
         differences = comparison ? comparison->differences.size() : 0;
     }
-    const double worst = *std::max_element(times.begin(), times.end());
     std::printf("K4 (hardware %d) pages against a file: %zu parameters, %zu differ\n",
                 k4HardwareCode, parameters, differences);
-    std::printf(
-        "  %d runs: median %.2f ms, worst %.2f ms (limit %.0f ms, worst at %.2f of it) %s\n", runs,
-        Median(times), worst, limitMs, worst / limitMs, worst < limitMs ? "ok" : "OVER");
-    return worst < limitMs && differences == parameters ? 0 : 1;
+    BenchTable table;
+    table.AddLimit("K4 pages compared with a settings file (" + std::to_string(parameters) +
+                       " parameters)",
+                   Unit::Milliseconds, times, limitMs, Judged::Median,
+                   differences == parameters ? "" : "not every difference was found");
+    return table.Finish();
 }

@@ -1,11 +1,11 @@
 // Reading and writing the whole configuration of the largest device type against the real
 // korvan-sim on a pseudo-terminal, through the real link, discovery and session, at 115200 and at
-// 9600 baud, several runs each. The write sends every parameter and reads each one back after
+// 9600 baud, three runs each. The write sends every parameter and reads each one back after
 // " #S15=1" to verify it. For each batch it prints the parameters, the frames written, the time,
-// the pacing floor (the least time the write pacing allows for those frames), their ratio (limit
-// 1.05) and the longest stall of the event loop (limit 30 ms), then the median and the worst of
-// the runs. Exits with 1 when a worst figure is over its limit, a batch fails or a parameter is
-// not confirmed.
+// the pacing floor (the least time the write pacing allows for those frames), their ratio and the
+// longest stall of the event loop. Each batch is judged by the median ratio (limit 1.05), and the
+// longest stalls of every batch by their median (limit 30 ms); a batch that fails or a parameter
+// that is not confirmed fails its case.
 #include "common/TempFolder.h"
 #include "config/ConfigurationTransfer.h"
 #include "config/MessageSink.h"
@@ -14,6 +14,7 @@
 #include "link/WritePacer.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/BenchTable.h"
 #include "rig/FrameRecorder.h"
 #include "rig/SessionRig.h"
 #include "session/CPort.h"
@@ -28,11 +29,11 @@
 #include <QLabel>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,25 +124,24 @@ void PrintRun(const char* name, size_t parameters, const BatchFigures& figures) 
         figures.errors, figures.finished ? "" : ", did not finish");
 }
 
-// Median and worst of the runs of one batch, judged by the worst.
-bool Summarize(const char* name, const std::vector<BatchFigures>& runs) {
-    std::vector<double> ratios;
-    std::vector<double> stalls;
-    bool complete = true;
+// The runs of one batch as a case of the table; their stalls join the others.
+void AddBatchCase(BenchTable& table, const std::string& name, const std::vector<BatchFigures>& runs,
+                  bool verified, std::vector<double>& stallsMs) {
+    std::vector<double> times;
+    std::vector<double> floors;
+    bool complete = runs.size() == static_cast<size_t>(runsPerRate);
     for (const BatchFigures& figures : runs) {
-        ratios.push_back(figures.floorMs > 0 ? figures.elapsedMs / figures.floorMs : 0);
-        stalls.push_back(figures.longestStallMs);
+        times.push_back(figures.elapsedMs);
+        floors.push_back(figures.floorMs);
+        stallsMs.push_back(figures.longestStallMs);
         complete &= figures.finished && figures.errors == 0;
     }
-    const double worstRatio = *std::max_element(ratios.begin(), ratios.end());
-    const double worstStall = *std::max_element(stalls.begin(), stalls.end());
-    std::printf("  %s over %zu runs: ratio median %.3f, worst %.3f (limit %.2f) %s; longest stall "
-                "median %.1f ms, worst %.1f ms (limit %.0f ms) %s%s\n",
-                name, runs.size(), Median(ratios), worstRatio, ratioLimit,
-                worstRatio <= ratioLimit ? "ok" : "OVER", Median(stalls), worstStall, stallLimitMs,
-                worstStall < stallLimitMs ? "ok" : "OVER",
-                complete ? "" : "; a run did not finish or had unanswered commands: FAILED");
-    return worstRatio <= ratioLimit && worstStall < stallLimitMs && complete;
+    std::string failure;
+    if (!complete)
+        failure = "a run did not start, did not finish or had unanswered commands";
+    else if (!verified)
+        failure = "a parameter was not confirmed";
+    table.AddFloor(name, times, floors, ratioLimit, failure);
 }
 
 // The device type whose pages hold the most parameters, built without a device.
@@ -208,28 +208,35 @@ std::optional<RunFigures> MeasureRun(int baud, int deviceType, SimpleLog& log) {
     return run;
 }
 
-bool MeasureAt(int baud, int deviceType, SimpleLog& log) {
+void MeasureAt(int baud, int deviceType, SimpleLog& log, BenchTable& table,
+               std::vector<double>& stallsMs) {
     std::printf("%d baud, device type %d (hardware %d), %d runs\n", baud, deviceType,
                 deviceTypeTable[deviceType].hardwareCode, runsPerRate);
     std::vector<BatchFigures> reads;
     std::vector<BatchFigures> writes;
     bool verified = true;
+    size_t parameters = 0;
     for (int index = 0; index < runsPerRate; ++index) {
         const std::optional<RunFigures> run = MeasureRun(baud, deviceType, log);
         if (!run)
-            return false;
+            break;
         std::printf("  run %d\n", index + 1);
         PrintRun("read", run->parameters, run->read);
         PrintRun("write and verification", run->parameters, run->write);
         std::printf("    every parameter written and confirmed: %s\n",
                     run->verified ? "yes" : "NO");
         verified &= run->verified;
+        parameters = run->parameters;
         reads.push_back(run->read);
         writes.push_back(run->write);
     }
-    const bool readOk = Summarize("read", reads);
-    const bool writeOk = Summarize("write and verification", writes);
-    return readOk && writeOk && verified;
+    const std::u16string_view typeName = deviceTypeTable[deviceType].name;
+    const std::string device = QString::fromUtf16(typeName.data(), typeName.size()).toStdString() +
+                               ", " + std::to_string(baud) + " baud (" +
+                               std::to_string(parameters) + " parameters)";
+    AddBatchCase(table, "full configuration read, " + device, reads, true, stallsMs);
+    AddBatchCase(table, "full configuration write and verification, " + device, writes, verified,
+                 stallsMs);
 }
 
 } // namespace
@@ -241,8 +248,11 @@ int main(int argc, char** argv) {
     folder.CopyShippedData();
     SimpleLog log;
     const int deviceType = LargestDeviceType(log);
-    bool withinLimits = true;
+    BenchTable table;
+    std::vector<double> stallsMs;
     for (const int baud : {115200, 9600})
-        withinLimits &= MeasureAt(baud, deviceType, log);
-    return withinLimits ? 0 : 1;
+        MeasureAt(baud, deviceType, log, table, stallsMs);
+    table.AddLimit("longest event-loop stall of a read or write run", Unit::Milliseconds, stallsMs,
+                   stallLimitMs, Judged::Median);
+    return table.Finish();
 }

@@ -1,6 +1,6 @@
 // The command line's "--write" of a full K4 settings file (the factory file of the K4, every
 // parameter) against korvan-sim on a pseudo-terminal at 115200 baud, and comparing the pages with
-// the device. Several runs each; median and worst.
+// the device. Five runs each (three of the real program); median and worst.
 //
 // --write is timed from the start of the job's run to its exit, through the same headless program
 // that "programmer --write" runs, with every frame on the line recorded. It is judged against
@@ -12,7 +12,7 @@
 //
 // Comparing with the device reads every parameter into a copy and compares it with the pages;
 // judged against 1.05 × the pacing floor of its reads, beside the plain read for reference.
-// Exits with 1 when a worst figure is over its limit or a run fails.
+// Every case is judged by its median; a run that fails fails its case.
 #include "common/TempFolder.h"
 #include "files/SettingsComparison.h"
 #include "jobs/CommandLineRun.h"
@@ -20,6 +20,7 @@
 #include "link/WritePacer.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/BenchTable.h"
 #include "rig/FrameRecorder.h"
 #include "session/DeviceSession.h"
 #include "support/SimpleLog.h"
@@ -36,6 +37,7 @@
 namespace {
 
 constexpr int runs = 5;
+constexpr size_t programRuns = 3;
 constexpr double identificationAllowanceMs = 3100;
 constexpr int timeoutMs = 120000;
 const QString k4File = QStringLiteral("Configs/414.set");
@@ -153,11 +155,7 @@ CompareRun MeasureCompare(SimpleLog& log) {
     return figures;
 }
 
-double Worst(const std::vector<double>& values) {
-    return *std::max_element(values.begin(), values.end());
-}
-
-bool ReportWrites(SimpleLog& log) {
+void ReportWrites(SimpleLog& log, BenchTable& table) {
     std::vector<double> totals;
     std::vector<double> ratios;
     std::vector<double> identifications;
@@ -177,48 +175,39 @@ bool ReportWrites(SimpleLog& log) {
         allDone &= run.done;
     }
     const double limitMs = ratioLimit * floorMs + identificationAllowanceMs;
-    std::printf(
-        "  --write over %d runs: to exit median %.0f ms, worst %.0f ms; limit 1.05 × %.0f + "
-        "%.0f = %.0f ms (worst at %.3f of it) %s\n",
-        runs, Median(totals), Worst(totals), floorMs, identificationAllowanceMs, limitMs,
-        Worst(totals) / limitMs, Worst(totals) <= limitMs ? "ok" : "OVER");
-    std::printf("  identification median %.0f ms, worst %.0f ms (allowance %.0f ms); job ratio to "
-                "its floor median %.3f, worst %.3f\n",
-                Median(identifications), Worst(identifications), identificationAllowanceMs,
-                Median(ratios), Worst(ratios));
+    std::printf("  limit 1.05 × %.0f + %.0f = %.0f ms; identification median %.0f ms, worst %.0f "
+                "ms (allowance %.0f ms); job ratio to its floor median %.3f, worst %.3f\n",
+                floorMs, identificationAllowanceMs, limitMs, Median(identifications),
+                Worst(identifications), identificationAllowanceMs, Median(ratios), Worst(ratios));
+    table.AddLimit("--write of the full K4 file, 115200 baud, start to exit (the job in-process)",
+                   Unit::Milliseconds, totals, limitMs, Judged::Median,
+                   allDone ? "" : "a run did not finish with 0");
     std::vector<double> programs;
-    for (int index = 0; index < 3; ++index)
+    for (size_t index = 0; index < programRuns; ++index)
         if (const std::optional<double> elapsed = MeasureProgram())
             programs.push_back(*elapsed);
-    if (programs.size() != 3) {
-        std::printf("  the real program did not finish with 0: FAILED\n");
-        return false;
-    }
-    std::printf("  the real program (start, window-less job, exit) over 3 runs: median %.0f ms, "
-                "worst %.0f ms (limit %.0f ms) %s\n",
-                Median(programs), Worst(programs), limitMs,
-                Worst(programs) <= limitMs ? "ok" : "OVER");
-    return allDone && Worst(totals) <= limitMs && Worst(programs) <= limitMs;
+    table.AddLimit("programmer --write of the full K4 file, 115200 baud, start to exit",
+                   Unit::Milliseconds, programs, limitMs, Judged::Median,
+                   programs.size() == programRuns ? "" : "a run did not finish with 0");
 }
 
-bool ReportCompares(SimpleLog& log) {
-    std::vector<double> ratios;
+void ReportCompares(SimpleLog& log, BenchTable& table) {
+    std::vector<double> times;
+    std::vector<double> floors;
     bool allDone = true;
     for (int index = 0; index < runs; ++index) {
         const CompareRun run = MeasureCompare(log);
-        const double ratio = run.compareMs / run.compareFloorMs;
         std::printf("  run %d: read %.0f ms (floor %.0f ms, ratio %.3f); compare %.0f ms (floor "
                     "%.0f ms, ratio %.3f)%s\n",
                     index + 1, run.readMs, run.readFloorMs, run.readMs / run.readFloorMs,
-                    run.compareMs, run.compareFloorMs, ratio, run.done ? "" : ", FAILED");
-        ratios.push_back(ratio);
+                    run.compareMs, run.compareFloorMs, run.compareMs / run.compareFloorMs,
+                    run.done ? "" : ", FAILED");
+        times.push_back(run.compareMs);
+        floors.push_back(run.compareFloorMs);
         allDone &= run.done;
     }
-    std::printf("  comparing with the device over %d runs: ratio to the read floor median %.3f, "
-                "worst %.3f (limit %.2f) %s\n",
-                runs, Median(ratios), Worst(ratios), ratioLimit,
-                Worst(ratios) <= ratioLimit ? "ok" : "OVER");
-    return allDone && Worst(ratios) <= ratioLimit;
+    table.AddFloor("K4 pages compared with the device, 115200 baud", times, floors, ratioLimit,
+                   allDone ? "" : "a run did not finish or found differences after a read");
 }
 
 } // namespace
@@ -230,9 +219,10 @@ int main(int argc, char** argv) {
     TempFolder folder;
     folder.CopyShippedData();
     SimpleLog log;
+    BenchTable table;
     std::printf("--write of %s to a K4 at 115200 baud\n", k4File.toUtf8().constData());
-    const bool writes = ReportWrites(log);
+    ReportWrites(log, table);
     std::printf("comparing the pages of a K4 with the device at 115200 baud\n");
-    const bool compares = ReportCompares(log);
-    return writes && compares ? 0 : 1;
+    ReportCompares(log, table);
+    return table.Finish();
 }

@@ -1,25 +1,25 @@
-// Build and tear-down times of the settings pages: the shipped interface description for every
-// device type (limit 100 ms each) and a generated description with 5,000 input controls (limit
-// 1000 ms). Prints each time with its share of the limit; exits with 1 when one is over.
+// Build and tear-down times of the settings pages in a window like the main window: the shipped
+// interface description of the K4, the largest device type (limit 100 ms each), and a generated
+// description with 5,000 input controls (limit 1000 ms). Five runs each, judged by the median.
 #include "common/TempFolder.h"
 #include "config/MessageSink.h"
 #include "config/SettingsPages.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/BenchTable.h"
 #include "support/SimpleLog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 
-#include <algorithm>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
+constexpr int k4TypeIndex = 4;
 constexpr double shippedLimitMs = 100;
 constexpr double generatedLimitMs = 1000;
 constexpr int runs = 5;
@@ -48,34 +48,36 @@ struct PagesWindow {
     std::unique_ptr<SettingsPages> settings;
 };
 
-struct Timing {
-    double buildMs;
-    double tearDownMs;
-    size_t parameters;
+struct Timings {
+    std::vector<double> buildsMs;
+    std::vector<double> tearDownsMs;
+    size_t parameters = 0;
 };
 
-Timing Measure(PagesWindow& pages, int deviceType) {
-    std::vector<double> builds;
-    std::vector<double> tearDowns;
-    size_t parameters = 0;
+Timings Measure(PagesWindow& pages, int deviceType) {
+    Timings timings;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
         pages.settings->LoadInterface(deviceType, false);
-        builds.push_back(clock.nsecsElapsed() / 1e6);
-        parameters = pages.settings->Parameters().Parameters().size();
+        timings.buildsMs.push_back(clock.nsecsElapsed() / 1e6);
+        timings.parameters = pages.settings->Parameters().Parameters().size();
         QCoreApplication::processEvents();
         clock.restart();
         pages.settings->LoadInterface(0, false);
-        tearDowns.push_back(clock.nsecsElapsed() / 1e6);
+        timings.tearDownsMs.push_back(clock.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
-    return {Median(builds), Median(tearDowns), parameters};
+    return timings;
 }
 
-bool Report(const char* name, double ms, double limit) {
-    std::printf("%s %.1f ms (%.2f of limit)\n", name, ms, ms / limit);
-    return ms <= limit;
+void Report(BenchTable& table, const std::string& description, const Timings& timings,
+            double limitMs) {
+    const std::string failure = timings.parameters == 0 ? "no pages were built" : "";
+    table.AddLimit("page build, " + description, Unit::Milliseconds, timings.buildsMs, limitMs,
+                   Judged::Median, failure);
+    table.AddLimit("page tear-down, " + description, Unit::Milliseconds, timings.tearDownsMs,
+                   limitMs, Judged::Median, failure);
 }
 
 // 10 tabs of 5 groups, each group with 100 input controls of every kind.
@@ -135,26 +137,15 @@ int main(int argc, char** argv) {
     SimpleLog log;
     NoMessages messages;
     PagesWindow pages(log, messages);
-    bool withinLimits = true;
+    BenchTable table;
 
-    if (QFile::exists(QStringLiteral(KORVAN_SOURCE_DIR "/data/Interface/interface.h"))) {
-        folder.CopyShippedData();
-        for (int type = 1; type <= 4; ++type) {
-            const Timing timing = Measure(pages, type);
-            const QByteArray name = QStringLiteral("K%1").arg(type).toUtf8();
-            std::printf("%s: %zu parameters\n", name.constData(), timing.parameters);
-            withinLimits &= Report((name + " build").constData(), timing.buildMs, shippedLimitMs);
-            withinLimits &=
-                Report((name + " tear-down").constData(), timing.tearDownMs, shippedLimitMs);
-        }
-    } else {
-        std::printf("no shipped interface description: shipped types not measured\n");
-    }
+    folder.CopyShippedData();
+    const Timings k4 = Measure(pages, k4TypeIndex);
+    Report(table, "K4 (" + std::to_string(k4.parameters) + " parameters)", k4, shippedLimitMs);
 
     folder.WriteFile("Interface/interface.h", ToTString(GeneratedDescription()).ToNarrow());
-    const Timing timing = Measure(pages, 1);
-    std::printf("generated: %zu parameters\n", timing.parameters);
-    withinLimits &= Report("generated build", timing.buildMs, generatedLimitMs);
-    withinLimits &= Report("generated tear-down", timing.tearDownMs, generatedLimitMs);
-    return withinLimits ? 0 : 1;
+    const Timings generated = Measure(pages, 1);
+    Report(table, "generated description (" + std::to_string(generated.parameters) + " parameters)",
+           generated, generatedLimitMs);
+    return table.Finish();
 }

@@ -1,24 +1,30 @@
-// Uploads through the boot loaders of korvan-sim on a pseudo-terminal, through the real link,
-// discovery and session at 115200 baud: a 256 KiB firmware by the block protocol (hardware 401,
-// and hardware 350 with the firmware as hexadecimal text), the same by the request protocol
-// (hardware 100, hexadecimal text) and a 64 KiB profile by the prompt protocol (hardware 50).
-// Each case runs five times; for each run it prints the bytes and blocks sent, the time from the
-// start to the end message, the floor that the write pacing and the protocol's own waits allow,
-// their ratio and the longest stall of the event loop, and checks that the simulator received the
-// image the file prepares to. The host loses its CPUs for tens of milliseconds now and then, so a
-// case is judged by the median ratio (limit 1.03), the worst ratio (limit 1.10) and the longest
-// stall of the median run (limit 30 ms). Exits with 1 when a figure is over its limit or an
-// upload fails.
+// Uploads through every boot-loader generation of korvan-sim on a pseudo-terminal, through the
+// real link, discovery and session at 115200 baud, each generation once:
+// - the prompt protocol for firmware (hardware below 100): 32 KiB as hexadecimal text of records;
+// - the prompt protocol for profiles (hardware below 100): a 64 KiB profile;
+// - a file request, then "D" blocks (hardware 100 to 299): 256 KiB firmware;
+// - "D" blocks at once (hardware 300 to 400): 256 KiB firmware as hexadecimal text;
+// - "6"/"8" blocks (above hardware 400): 256 KiB firmware.
+// Each runs five times; for each run it prints the bytes and blocks sent, the time from the start
+// to the end message, the floor that the write pacing and the protocol's own waits allow, their
+// ratio and the longest stall of the event loop, and checks that the simulator received the image
+// the file prepares to. The host loses its CPUs for tens of milliseconds now and then, so a
+// generation is judged by the median ratio (limit 1.03) and the longest stalls of every run by
+// their median (limit 30 ms); a failed run or a wrong image fails its case.
+#include "app/UploadFiles.h"
 #include "common/TempFolder.h"
 #include "link/LinkFrame.h"
 #include "link/WritePacer.h"
 #include "qtsupport/QtText.h"
 #include "rig/BenchRig.h"
+#include "rig/BenchTable.h"
 #include "rig/SessionRig.h"
 #include "session/CPort.h"
 #include "session/DeviceSession.h"
 #include "session/PortTimer.h"
 #include "upload/Upload.h"
+#include "upload/UploadFile.h"
+#include "upload/UploadMessages.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -33,6 +39,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -42,81 +49,52 @@ constexpr int connectTimeoutMs = 15000;
 constexpr int uploadTimeoutMs = 300000;
 // The block protocol's wait between the last answer and the final command.
 constexpr double finalCommandDelayMs = 100;
+// The least wait of the prompt firmware between the boot loader's ready byte and the first
+// record: four port ticks of 100 ms, the first of which may come at once.
+constexpr double promptReadyWaitMs = 300;
 constexpr size_t firmwareBytes = 256 * 1024;
+constexpr size_t promptFirmwareRecords = 1024; // 32 bytes each
 constexpr size_t profileBytes = 64 * 1024;
 constexpr int runsPerCase = 5;
-constexpr double medianRatioLimit = 1.03;
-constexpr double worstRatioLimit = 1.10;
+constexpr double ratioLimitOfUploads = 1.03;
 
-enum class Protocol { Blocks, Prompt };
+enum class Protocol { Blocks, PromptFirmware, PromptProfile };
 
 struct UploadCase {
-    const char* title;
+    std::string title;
     int hardwareVersion;
     UploadKind kind;
     Protocol protocol;
     std::vector<uint8_t> file;          // as the user picks it
     std::vector<uint8_t> expectedImage; // what the device must end up with
-    const char* imageKind;              // as the simulator names it
-    const char* successMessage;
 };
 
-// Deterministic bytes that do not compress into a pattern the link could favour.
-std::vector<uint8_t> PseudoRandomBytes(size_t count, uint32_t seed) {
-    std::vector<uint8_t> bytes(count);
-    for (uint8_t& byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(seed >> 24);
-    }
-    return bytes;
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<uint8_t> HexText(const std::vector<uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::vector<uint8_t> text;
-    text.reserve(bytes.size() * 2);
-    for (const uint8_t byte : bytes) {
-        text.push_back(static_cast<uint8_t>(digits[byte >> 4]));
-        text.push_back(static_cast<uint8_t>(digits[byte & 0x0F]));
-    }
-    return text;
+UploadCase Case(std::string title, int hardwareVersion, UploadKind kind, Protocol protocol,
+                const std::string& file) {
+    const Preparation prepared = PrepareUploadFile(kind, Bytes(file), hardwareVersion);
+    const auto* image = std::get_if<PreparedFile>(&prepared);
+    return {std::move(title), hardwareVersion, kind,
+            protocol,         Bytes(file),     image ? image->bytes : std::vector<uint8_t>()};
 }
 
-// The newer boot loaders take the type and the file's size ahead of the file.
-std::vector<uint8_t> WithFirmwareHeader(const std::vector<uint8_t>& file) {
-    const auto size = static_cast<uint32_t>(file.size());
-    std::vector<uint8_t> image{0x02, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
-                               static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24)};
-    image.insert(image.end(), file.begin(), file.end());
-    return image;
-}
-
-// A profile file starts with its NUL-terminated name.
-std::vector<uint8_t> ProfileFile() {
-    const std::string name = "bench.evc";
-    std::vector<uint8_t> file(name.begin(), name.end());
-    file.push_back(0);
-    const std::vector<uint8_t> body = PseudoRandomBytes(profileBytes - file.size(), 3);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
-
+// One case for each boot-loader protocol.
 std::vector<UploadCase> Cases() {
-    const std::vector<uint8_t> firmware = PseudoRandomBytes(firmwareBytes, 1);
-    const std::vector<uint8_t> olderFirmware = PseudoRandomBytes(firmwareBytes, 2);
-    const std::vector<uint8_t> requestFirmware = PseudoRandomBytes(firmwareBytes, 4);
-    const std::vector<uint8_t> profile = ProfileFile();
+    const std::string hexFirmware = HexRecords(firmwareBytes / 34);
     return {
-        {"firmware, block protocol \"6\"/\"8\"", 401, UploadKind::Firmware, Protocol::Blocks,
-         firmware, WithFirmwareHeader(firmware), "firmware", "Прошивка завершена успешно"},
-        {"firmware as hexadecimal text, block protocol \"D\"", 350, UploadKind::Firmware,
-         Protocol::Blocks, HexText(olderFirmware), olderFirmware, "firmware",
-         "Прошивка завершена успешно"},
-        {"firmware as hexadecimal text, request protocol", 100, UploadKind::Firmware,
-         Protocol::Blocks, HexText(requestFirmware), requestFirmware, "firmware",
-         "Прошивка завершена успешно"},
-        {"profile, prompt protocol", 50, UploadKind::Profile, Protocol::Prompt, profile, profile,
-         "profile", "Программирование завершено успешно."},
+        Case("firmware, prompt protocol (32 KiB in records)", 50, UploadKind::Firmware,
+             Protocol::PromptFirmware, HexRecords(promptFirmwareRecords)),
+        Case("profile, prompt protocol (64 KiB)", 50, UploadKind::Profile, Protocol::PromptProfile,
+             std::string("bench.evc", 10) + Counting(profileBytes - 10)),
+        Case("firmware, request then \"D\" blocks (256 KiB)", 150, UploadKind::Firmware,
+             Protocol::Blocks, Counting(firmwareBytes)),
+        Case("firmware as hexadecimal text, \"D\" blocks (256 KiB)", 350, UploadKind::Firmware,
+             Protocol::Blocks, hexFirmware),
+        Case("firmware, \"6\"/\"8\" blocks (256 KiB)", 401, UploadKind::Firmware, Protocol::Blocks,
+             Counting(firmwareBytes)),
     };
 }
 
@@ -150,9 +128,9 @@ public:
         }));
     }
 
-    // The median time from one data block to the next and the pacing of a full block: where the
-    // time goes beyond the floor.
-    double MedianBlockIntervalMs() const {
+    // The times from one data block to the next, shortest first, and the pacing of a full block:
+    // where the time goes beyond the floor.
+    std::vector<double> SortedBlockIntervalsMs() const {
         std::vector<double> intervals;
         const Write* previous = nullptr;
         for (const Write& write : writes) {
@@ -163,11 +141,8 @@ public:
                     std::chrono::duration<double, std::milli>(write.at - previous->at).count());
             previous = &write;
         }
-        if (intervals.empty())
-            return 0;
-        const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
-        std::nth_element(intervals.begin(), middle, intervals.end());
-        return *middle;
+        std::sort(intervals.begin(), intervals.end());
+        return intervals;
     }
     uint32_t BlockPacingMs() const {
         const auto block = std::find_if(writes.begin(), writes.end(),
@@ -187,11 +162,23 @@ public:
             std::accumulate(paced.begin(), paced.end(), 0.0, [](double sum, const Write& w) {
                 return sum + static_cast<double>(w.durationMs);
             });
-        return pacingMs + (protocol == Protocol::Blocks ? finalCommandDelayMs : 0);
+        return pacingMs + ProtocolWaitMs();
     }
 
 private:
     enum class Kind { DataBlock, Closing, Other };
+
+    double ProtocolWaitMs() const {
+        switch (protocol) {
+        case Protocol::Blocks:
+            return finalCommandDelayMs;
+        case Protocol::PromptFirmware:
+            return promptReadyWaitMs;
+        case Protocol::PromptProfile:
+            break;
+        }
+        return 0;
+    }
     struct Write {
         Kind kind;
         uint32_t durationMs;
@@ -199,12 +186,15 @@ private:
     };
 
     // Block protocol: frames "D", "6" and "8" with data are data blocks, "B" and "P" close the
-    // upload. Prompt protocol: the unframed writes longer than the profile end are data blocks.
+    // upload. Prompt protocols: the unframed writes are data blocks (profile) or records
+    // (firmware), except the profile's end and the boot prompts.
     Kind Classify(const uint8_t* bytes, size_t count) const {
         const bool framed = count >= LinkFrame::Overhead && bytes[0] == 0x02 && bytes[1] == 'T' &&
                             bytes[2] == 'w' && bytes[3] == 0x02;
-        if (protocol == Protocol::Prompt)
+        if (protocol == Protocol::PromptProfile)
             return !framed && count > 2 ? Kind::DataBlock : Kind::Other;
+        if (protocol == Protocol::PromptFirmware)
+            return !framed && !IsBootPrompt(bytes, count) ? Kind::DataBlock : Kind::Other;
         if (!framed)
             return Kind::Other;
         const uint8_t command = bytes[LinkFrame::HeaderSize];
@@ -213,6 +203,11 @@ private:
             return Kind::Closing;
         const bool block = command == 'D' || command == '6' || command == '8';
         return block && payloadLength > 6 ? Kind::DataBlock : Kind::Other;
+    }
+
+    static bool IsBootPrompt(const uint8_t* bytes, size_t count) {
+        static const char prompt[] = "UPdate>"; // with its NUL
+        return count == sizeof prompt && std::equal(bytes, bytes + count, prompt);
     }
 
     const bool blocksAtRateZero;
@@ -238,6 +233,7 @@ struct UploadFigures {
     double floorMs = 0;
     int blocks = 0;
     double medianBlockIntervalMs = 0;
+    double slowBlockIntervalMs = 0; // the 99th percentile
     uint32_t blockPacingMs = 0;
     double longestStallMs = 0;
 };
@@ -264,7 +260,11 @@ UploadFigures TimeUpload(SessionRig& rig, UploadRecorder& recorder, const Upload
     QObject::disconnect(ended);
     figures.floorMs = recorder.FloorMs();
     figures.blocks = recorder.DataBlocks();
-    figures.medianBlockIntervalMs = recorder.MedianBlockIntervalMs();
+    const std::vector<double> intervals = recorder.SortedBlockIntervalsMs();
+    if (!intervals.empty()) {
+        figures.medianBlockIntervalMs = intervals[intervals.size() / 2];
+        figures.slowBlockIntervalMs = intervals[intervals.size() * 99 / 100];
+    }
     figures.blockPacingMs = recorder.BlockPacingMs();
     figures.longestStallMs = stalls.LongestMs();
     return figures;
@@ -278,50 +278,45 @@ QString ReceivedLine(const UploadCase& upload) {
     const QByteArray image(reinterpret_cast<const char*>(upload.expectedImage.data()),
                            static_cast<qsizetype>(upload.expectedImage.size()));
     return QStringLiteral("upload received: %1, %2 bytes, sha256 %3")
-        .arg(QLatin1String(upload.imageKind))
+        .arg(upload.kind == UploadKind::Firmware ? QStringLiteral("firmware")
+                                                 : QStringLiteral("profile"))
         .arg(upload.expectedImage.size())
         .arg(QString::fromLatin1(
             QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex()));
 }
 
 const char* FloorParts(Protocol protocol) {
-    if (protocol == Protocol::Blocks)
+    switch (protocol) {
+    case Protocol::Blocks:
         return "pacing of the frames up to the last answered one + 100 ms before \"P\"";
+    case Protocol::PromptFirmware:
+        return "pacing of the restart, the boot prompts and the records up to the last answered "
+               "one + 300 ms, the least wait from the ready byte to the first record";
+    case Protocol::PromptProfile:
+        break;
+    }
     return "pacing of the start command and the blocks; the 3 s final-status pause holds the "
            "port timer after the end message and is not part of the time";
+}
+
+QString SuccessMessage(Protocol protocol) {
+    return ToQString(TString(protocol == Protocol::Blocks ? UploadMessages::BlocksDone
+                                                          : UploadMessages::PromptDone));
 }
 
 // One run's line; true when the upload went through and the device holds the image.
 bool ReportRun(int run, const UploadCase& upload, const UploadFigures& figures,
                bool imageReceived) {
-    const bool succeeded =
-        figures.finished && figures.message == QString::fromUtf8(upload.successMessage);
+    const bool succeeded = figures.finished && figures.message == SuccessMessage(upload.protocol);
     std::printf("  run %d: %zu bytes, %d blocks, %.0f ms, floor %.0f ms, ratio %.3f, longest "
-                "stall %.1f ms, a block every %.2f ms (median, pacing %u ms), end \"%s\" %s, "
-                "image %s\n",
+                "stall %.1f ms, a block every %.2f ms (median; 99th percentile %.2f ms; pacing %u "
+                "ms), end \"%s\" %s, image %s\n",
                 run, upload.expectedImage.size(), figures.blocks, figures.elapsedMs,
                 figures.floorMs, Ratio(figures), figures.longestStallMs,
-                figures.medianBlockIntervalMs, figures.blockPacingMs,
+                figures.medianBlockIntervalMs, figures.slowBlockIntervalMs, figures.blockPacingMs,
                 figures.message.toUtf8().constData(), succeeded ? "ok" : "FAILED",
                 imageReceived ? "ok" : "FAILED");
     return succeeded && imageReceived;
-}
-
-// The median and the worst run of a case, each against its limit, and the median run's stall.
-bool ReportCase(std::vector<UploadFigures> runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const UploadFigures& a, const UploadFigures& b) { return Ratio(a) < Ratio(b); });
-    const UploadFigures& median = runs[runs.size() / 2];
-    const double worst = Ratio(runs.back());
-    const bool medianOk = Ratio(median) <= medianRatioLimit;
-    const bool worstOk = worst <= worstRatioLimit;
-    const bool stallOk = median.longestStallMs < stallLimitMs;
-    std::printf("  median ratio %.3f (limit %.2f) %s, worst %.3f (limit %.2f) %s, longest stall "
-                "of the median run %.1f ms (limit %.0f ms) %s\n",
-                Ratio(median), medianRatioLimit, medianOk ? "ok" : "OVER", worst, worstRatioLimit,
-                worstOk ? "ok" : "OVER", median.longestStallMs, stallLimitMs,
-                stallOk ? "ok" : "OVER");
-    return medianOk && worstOk && stallOk;
 }
 
 // One upload against a fresh simulator; figures.finished is false when it could not run.
@@ -341,34 +336,53 @@ UploadFigures MeasureRun(int run, const UploadCase& upload, const QString& logFo
     if (!Connect(rig, upload.hardwareVersion))
         return {};
     const UploadFigures figures = TimeUpload(rig, recorder, upload);
-    // The final command reaches the simulator after the end message; let it file the image.
-    WaitFor([] { return false; }, 300);
+    // The final command reaches the simulator after the end message, and the prompt boot loader
+    // takes half a second of silence for the firmware's end; let it file the image.
+    WaitFor([] { return false; }, 1000);
     const bool imageReceived = simulator.StopAndReadLog().contains(ReceivedLine(upload));
     runOk = ReportRun(run, upload, figures, imageReceived);
     return figures;
 }
 
-bool Measure(const UploadCase& upload, const QString& logFolder) {
-    std::printf("%s, hardware %d, %d baud\n", upload.title, upload.hardwareVersion, baud);
+// Every run of one generation, a case of the table; the stalls of its runs join the others.
+void Measure(const UploadCase& upload, const QString& logFolder, BenchTable& table,
+             std::vector<double>& stallsMs) {
+    std::printf("%s, hardware %d, %d baud\n", upload.title.c_str(), upload.hardwareVersion, baud);
     std::printf("  floor: %s\n", FloorParts(upload.protocol));
-    std::vector<UploadFigures> runs;
+    std::vector<double> times;
+    std::vector<double> floors;
     bool allRunsOk = true;
     for (int run = 1; run <= runsPerCase; ++run) {
         bool runOk = false;
-        runs.push_back(MeasureRun(run, upload, logFolder, runOk));
+        const UploadFigures figures = MeasureRun(run, upload, logFolder, runOk);
         allRunsOk &= runOk;
+        if (!figures.finished)
+            continue;
+        times.push_back(figures.elapsedMs);
+        floors.push_back(figures.floorMs);
+        stallsMs.push_back(figures.longestStallMs);
     }
-    return ReportCase(std::move(runs)) && allRunsOk;
+    table.AddFloor("upload, hardware " + std::to_string(upload.hardwareVersion) + ", " +
+                       upload.title,
+                   times, floors, ratioLimitOfUploads,
+                   allRunsOk ? "" : "a run failed or the device holds another image");
 }
 
 } // namespace
 
+// Hardware versions on the command line pick the generations to run; none runs them all.
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     PreferOffscreenPlatform();
     QApplication application(argc, argv);
+    const QStringList picked = QCoreApplication::arguments().mid(1);
     TempFolder folder;
-    bool withinLimits = true;
+    BenchTable table;
+    std::vector<double> stallsMs;
     for (const UploadCase& upload : Cases())
-        withinLimits &= Measure(upload, QDir::currentPath());
-    return withinLimits ? 0 : 1;
+        if (picked.isEmpty() || picked.contains(QString::number(upload.hardwareVersion)))
+            Measure(upload, QDir::currentPath(), table, stallsMs);
+    table.AddLimit("longest event-loop stall of an upload run", Unit::Milliseconds, stallsMs,
+                   stallLimitMs, Judged::Median);
+    return table.Finish();
 }

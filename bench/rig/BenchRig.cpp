@@ -126,21 +126,6 @@ QString Simulator::StopAndReadLog() {
     return QString::fromLocal8Bit(file.readAll());
 }
 
-bool ReportTiming(double elapsedMs, double floorMs, double longestStallMs) {
-    const double ratio = floorMs > 0 ? elapsedMs / floorMs : 0;
-    const bool ratioOk = ratio <= ratioLimit;
-    const bool stallOk = longestStallMs < stallLimitMs;
-    std::printf("    ratio %.3f (limit %.2f) %s\n", ratio, ratioLimit, ratioOk ? "ok" : "OVER");
-    std::printf("    longest stall %.1f ms (limit %.0f ms) %s\n", longestStallMs, stallLimitMs,
-                stallOk ? "ok" : "OVER");
-    return ratioOk && stallOk;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void PreferOffscreenPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

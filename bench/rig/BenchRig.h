@@ -47,16 +47,10 @@ private:
 // Runs the event loop until done() holds or the time is up; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 
-// The limits every benchmark against korvan-sim is judged by.
+// The limits the benchmarks against korvan-sim are judged by: the time's ratio to the floor the
+// write pacing allows, and the longest stall of the event loop.
 inline constexpr double ratioLimit = 1.05;
 inline constexpr double stallLimitMs = 30;
-
-// Prints the ratio of the time to its floor and the longest stall, each against its limit; true
-// when both are within.
-bool ReportTiming(double elapsedMs, double floorMs, double longestStallMs);
-
-// The middle value (the upper one of an even count); the values must not be empty.
-double Median(std::vector<double> values);
 
 // Benchmarks need no display unless one is asked for; call before the application is made.
 void PreferOffscreenPlatform();

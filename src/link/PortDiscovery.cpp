@@ -36,13 +36,20 @@ TString OpenFailureReason(uint32_t errorCode) {
 SystemPortEnumerator::SystemPortEnumerator(std::vector<TString> virtualPorts)
     : virtualPorts(std::move(virtualPorts)) {}
 
-std::vector<PortCandidate> SystemPortEnumerator::List() {
+std::vector<PortCandidate> SystemPortEnumerator::SystemPorts() {
     std::vector<PortCandidate> candidates;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString friendly = info.description() + " (" + info.portName() + ")";
         candidates.push_back(
             {ToTString(info.systemLocation()), ToTString(friendly), TtySubsystem(info.portName())});
     }
+    return candidates;
+}
+
+std::vector<PortCandidate> SystemPortEnumerator::List() {
+    if (deviceFolder.ListMayHaveChanged())
+        systemPorts = SystemPorts();
+    std::vector<PortCandidate> candidates = systemPorts;
     for (const TString& path : virtualPorts)
         candidates.push_back({path, TString(u"Virtual port (") + path + ")"});
     return candidates;

@@ -2,6 +2,7 @@
 // Finding the device's port: once a second while no device is connected, every present serial
 // port is opened and probed with the keep-alive; the first link that answers becomes the session.
 #include "link/ComPort.h"
+#include "link/DeviceFolderWatch.h"
 #include "link/SerialLine.h"
 #include "support/SimpleLog.h"
 #include "support/TString.h"
@@ -26,7 +27,8 @@ public:
     virtual std::vector<PortCandidate> List() = 0;
 };
 
-// The serial ports the system lists, then the virtual ports named on the command line.
+// The serial ports the system lists, then the virtual ports named on the command line. The
+// system's list is kept while the device folder stays as it was.
 class SystemPortEnumerator : public PortEnumerator {
 public:
     explicit SystemPortEnumerator(std::vector<TString> virtualPorts = {});
@@ -36,7 +38,11 @@ public:
     static std::vector<TString> VirtualPortsFromArguments(const QStringList& arguments);
 
 private:
+    static std::vector<PortCandidate> SystemPorts();
+
     std::vector<TString> virtualPorts;
+    DeviceFolderWatch deviceFolder;
+    std::vector<PortCandidate> systemPorts;
 };
 
 // The subsystem ("usb-serial", "bluetooth", ...) of a tty's device in a folder laid out as
